@@ -234,6 +234,7 @@ void CalculatorPanel::RzToolbarButton3Click()
 {
     // The calculator keeps its state; showing the panel again clears it.
     hide();
+    m_entry->end(false);
 }
 
 void CalculatorPanel::RzComboBox3Click()
