@@ -6,11 +6,19 @@
 
 // Presses calculator keys written as one character each: digits, + - * / ( ) .
 // % ‰, '=' for "=", B backspace, C clear, and the formats P (percentage),
-// M (permillage), T (two decimals), H (three decimals).
+// M (permillage), T (two decimals), H (three decimals). {text} stands for
+// text typed or pasted into the entry box, replacing what it held.
 inline void pressKeys(xc::Calculator& calculator, QStringView keys)
 {
     using Op = xc::Calculator::Operator;
-    for (const QChar key : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QChar key = keys.at(i);
+        if (key == u'{') {
+            const qsizetype end = keys.indexOf(u'}', i);
+            calculator.setEntry(keys.mid(i + 1, end - i - 1).toString());
+            i = end;
+            continue;
+        }
         switch (key.unicode()) {
         case u'+': calculator.operatorKey(Op::Plus); break;
         case u'-': calculator.operatorKey(Op::Minus); break;

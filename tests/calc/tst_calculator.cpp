@@ -39,13 +39,14 @@ class TestCalculator : public QObject
     // The calculator as the panel is after showing: cleared.
     std::unique_ptr<Calculator> fresh()
     {
-        m_dialogs.clear();
         auto calculator = std::make_unique<Calculator>();
         calculator->clearKey();
         return calculator;
     }
 
 private slots:
+    void init() { m_dialogs.clear(); }
+
     void startsEmptyWithTheHelpLines()
     {
         const Calculator calculator;
@@ -70,87 +71,73 @@ private slots:
 
     void keys_data()
     {
+        QTest::addColumn<bool>("cleared");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("history");
-        QTest::newRow("digit") << u"5"_s << u"5"_s << u"5"_s;
-        QTest::newRow("zero on zero") << u"0"_s << u"0"_s << u"0"_s;
-        QTest::newRow("digit replaces zero") << u"05"_s << u"5"_s << u"5"_s;
-        QTest::newRow("digits") << u"120"_s << u"120"_s << u"120"_s;
-        QTest::newRow("operator after zero") << u"+"_s << u"0"_s << u"0"_s;
-        QTest::newRow("( on zero") << u"("_s << u"("_s << u"("_s;
-        QTest::newRow("point on zero") << u"."_s << u"0."_s << u"0."_s;
-        QTest::newRow(") on zero") << u")"_s << u"0"_s << u"0"_s;
-        QTest::newRow("( after number multiplies") << u"5("_s << u"5*("_s << u"5×("_s;
-        QTest::newRow("( after ) multiplies") << u"(3)("_s << u"(3)*("_s << u"(3)×("_s;
-        QTest::newRow("( after point") << u"5.("_s << u"5."_s << u"5."_s;
-        QTest::newRow("( after operator") << u"5+("_s << u"5+("_s << u"5+("_s;
-        QTest::newRow("( after (") << u"(("_s << u"(("_s << u"(("_s;
-        QTest::newRow("times replaces plus") << u"5+*"_s << u"5*"_s << u"5×"_s;
-        QTest::newRow("plus replaces times") << u"5+*+"_s << u"5+"_s << u"5+"_s;
-        QTest::newRow("times replaces divide") << u"6/*"_s << u"6*"_s << u"6×"_s;
-        QTest::newRow("divide replaces times") << u"5*/"_s << u"5/"_s << u"5÷"_s;
-        QTest::newRow("operator on lone (") << u"(+"_s << u"("_s << u"("_s;
-        QTest::newRow(") after one character") << u"3)"_s << u"3"_s << u"3"_s;
-        QTest::newRow(") closes") << u"(3)"_s << u"(3)"_s << u"(3)"_s;
-        QTest::newRow("no digit after )") << u"(3)4"_s << u"(3)"_s << u"(3)"_s;
-        QTest::newRow(") after operator") << u"(5+)"_s << u"(5+"_s << u"(5+"_s;
-        QTest::newRow("point after operator") << u"5+."_s << u"5+"_s << u"5+"_s;
-        QTest::newRow("point after (") << u"(."_s << u"("_s << u"("_s;
-        QTest::newRow("second point") << u"1.5.2"_s << u"1.5.2"_s << u"1.5.2"_s;
-        QTest::newRow("backspace operator") << u"5*B"_s << u"5"_s << u"5"_s;
-        QTest::newRow("backspace divide") << u"5/B"_s << u"5"_s << u"5"_s;
-        QTest::newRow("backspace lone digit") << u"5B"_s << u"0"_s << u"0"_s;
-        QTest::newRow("backspace (") << u"(B"_s << u"0"_s << u"0"_s;
-        QTest::newRow("backspace digit") << u"12B"_s << u"1"_s << u"1"_s;
-        QTest::newRow("backspace permille") << u"5‰B"_s << u"5"_s << u"5"_s;
-        QTest::newRow("backspace digits 1000") << u"1000B"_s << u"100"_s << u"100"_s;
-        QTest::newRow("backspace percent") << u"5%B"_s << u"5/10"_s << u"5"_s;
-        QTest::newRow("backspace percent twice") << u"5%BB"_s << u"5/1"_s << QString();
-        QTest::newRow("percent") << u"50%"_s << u"50/100"_s << u"50%"_s;
-        QTest::newRow("digit extends the 100") << u"50%3"_s << u"50/1003"_s << u"50%3"_s;
-        QTest::newRow("percent on zero") << u"0%"_s << u"0/100"_s << u"0%"_s;
-        QTest::newRow("percent after )") << u"(5)%"_s << u"(5)"_s << u"(5)"_s;
-        QTest::newRow("percent after operator") << u"5+%"_s << u"5+"_s << u"5+"_s;
-        QTest::newRow("percent after point") << u"5.%"_s << u"5."_s << u"5."_s;
-        QTest::newRow("permille") << u"5‰"_s << u"5/1000"_s << u"5‰"_s;
-        QTest::newRow("keys go on after =") << u"1+2=+4"_s << u"3+4"_s << u"1+2+4"_s;
-        QTest::newRow("digit extends a result") << u"2*3=5"_s << u"65"_s << u"2×35"_s;
-        QTest::newRow("clear") << u"12+3C"_s << u"0"_s << u"0"_s;
+        // The calculator before its first clear: an empty entry.
+        QTest::newRow("empty: digit") << false << u"5"_s << u"5"_s << u"5"_s;
+        QTest::newRow("empty: ( multiplies") << false << u"("_s << u"*("_s << u"×("_s;
+        QTest::newRow("empty: point") << false << u"."_s << u"."_s << u"."_s;
+        QTest::newRow("empty: percent") << false << u"%"_s << u"/100"_s << u"%"_s;
+        QTest::newRow("empty: )") << false << u")"_s << QString() << QString();
+        QTest::newRow("empty: backspace") << false << u"B"_s << u"0"_s << u"0"_s;
+        QTest::newRow("digit") << true << u"5"_s << u"5"_s << u"5"_s;
+        QTest::newRow("zero on zero") << true << u"0"_s << u"0"_s << u"0"_s;
+        QTest::newRow("digit replaces zero") << true << u"05"_s << u"5"_s << u"5"_s;
+        QTest::newRow("digits") << true << u"120"_s << u"120"_s << u"120"_s;
+        QTest::newRow("operator after zero") << true << u"+"_s << u"0"_s << u"0"_s;
+        QTest::newRow("( on zero") << true << u"("_s << u"("_s << u"("_s;
+        QTest::newRow("point on zero") << true << u"."_s << u"0."_s << u"0."_s;
+        QTest::newRow(") on zero") << true << u")"_s << u"0"_s << u"0"_s;
+        QTest::newRow("( after number multiplies") << true << u"5("_s << u"5*("_s << u"5×("_s;
+        QTest::newRow("( after ) multiplies") << true << u"(3)("_s << u"(3)*("_s << u"(3)×("_s;
+        QTest::newRow("( after point") << true << u"5.("_s << u"5."_s << u"5."_s;
+        QTest::newRow("( after operator") << true << u"5+("_s << u"5+("_s << u"5+("_s;
+        QTest::newRow("( after (") << true << u"(("_s << u"(("_s << u"(("_s;
+        QTest::newRow("times replaces plus") << true << u"5+*"_s << u"5*"_s << u"5×"_s;
+        QTest::newRow("plus replaces times") << true << u"5+*+"_s << u"5+"_s << u"5+"_s;
+        QTest::newRow("times replaces divide") << true << u"6/*"_s << u"6*"_s << u"6×"_s;
+        QTest::newRow("divide replaces times") << true << u"5*/"_s << u"5/"_s << u"5÷"_s;
+        QTest::newRow("operator on lone (") << true << u"(+"_s << u"("_s << u"("_s;
+        QTest::newRow(") after one character") << true << u"3)"_s << u"3"_s << u"3"_s;
+        QTest::newRow(") closes") << true << u"(3)"_s << u"(3)"_s << u"(3)"_s;
+        QTest::newRow("no digit after )") << true << u"(3)4"_s << u"(3)"_s << u"(3)"_s;
+        QTest::newRow(") after operator") << true << u"(5+)"_s << u"(5+"_s << u"(5+"_s;
+        QTest::newRow("point after operator") << true << u"5+."_s << u"5+"_s << u"5+"_s;
+        QTest::newRow("point after (") << true << u"(."_s << u"("_s << u"("_s;
+        QTest::newRow("second point") << true << u"1.5.2"_s << u"1.5.2"_s << u"1.5.2"_s;
+        QTest::newRow("backspace operator") << true << u"5*B"_s << u"5"_s << u"5"_s;
+        QTest::newRow("backspace divide") << true << u"5/B"_s << u"5"_s << u"5"_s;
+        QTest::newRow("backspace lone digit") << true << u"5B"_s << u"0"_s << u"0"_s;
+        QTest::newRow("backspace (") << true << u"(B"_s << u"0"_s << u"0"_s;
+        QTest::newRow("backspace digit") << true << u"12B"_s << u"1"_s << u"1"_s;
+        QTest::newRow("backspace permille") << true << u"5‰B"_s << u"5"_s << u"5"_s;
+        QTest::newRow("backspace digits 1000") << true << u"1000B"_s << u"100"_s << u"100"_s;
+        QTest::newRow("backspace percent") << true << u"5%B"_s << u"5/10"_s << u"5"_s;
+        QTest::newRow("backspace percent twice") << true << u"5%BB"_s << u"5/1"_s << QString();
+        QTest::newRow("percent") << true << u"50%"_s << u"50/100"_s << u"50%"_s;
+        QTest::newRow("digit extends the 100") << true << u"50%3"_s << u"50/1003"_s << u"50%3"_s;
+        QTest::newRow("percent on zero") << true << u"0%"_s << u"0/100"_s << u"0%"_s;
+        QTest::newRow("percent after )") << true << u"(5)%"_s << u"(5)"_s << u"(5)"_s;
+        QTest::newRow("percent after operator") << true << u"5+%"_s << u"5+"_s << u"5+"_s;
+        QTest::newRow("percent after point") << true << u"5.%"_s << u"5."_s << u"5."_s;
+        QTest::newRow("permille") << true << u"5‰"_s << u"5/1000"_s << u"5‰"_s;
+        QTest::newRow("keys go on after =") << true << u"1+2=+4"_s << u"3+4"_s << u"1+2+4"_s;
+        QTest::newRow("digit extends a result") << true << u"2*3=5"_s << u"65"_s << u"2×35"_s;
+        QTest::newRow("clear") << true << u"12+3C"_s << u"0"_s << u"0"_s;
     }
     void keys()
     {
+        QFETCH(bool, cleared);
         QFETCH(QString, keys);
         QFETCH(QString, entry);
         QFETCH(QString, history);
-        const auto calculator = fresh();
+        const auto calculator = cleared ? fresh() : std::make_unique<Calculator>();
         pressKeys(*calculator, keys);
         QCOMPARE(calculator->entry(), entry);
         QCOMPARE(display(*calculator), history);
         QCOMPARE(m_dialogs.count(), 0);
-    }
-
-    void keysOnAnEmptyEntry_data()
-    {
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("history");
-        QTest::newRow("digit") << u"5"_s << u"5"_s << u"5"_s;
-        QTest::newRow("( multiplies") << u"("_s << u"*("_s << u"×("_s;
-        QTest::newRow("point") << u"."_s << u"."_s << u"."_s;
-        QTest::newRow("percent") << u"%"_s << u"/100"_s << u"%"_s;
-        QTest::newRow(")") << u")"_s << QString() << QString();
-        QTest::newRow("backspace") << u"B"_s << u"0"_s << u"0"_s;
-    }
-    void keysOnAnEmptyEntry()
-    {
-        QFETCH(QString, keys);
-        QFETCH(QString, entry);
-        QFETCH(QString, history);
-        Calculator calculator;
-        pressKeys(calculator, keys);
-        QCOMPARE(calculator.entry(), entry);
-        QCOMPARE(display(calculator), history);
     }
 
     void displaySignsAreGbk()
@@ -194,6 +181,7 @@ private slots:
         QCOMPARE(no->entry(), u"5+("_s);
         QCOMPARE(display(*no), u"5+("_s);
 
+        m_dialogs.clear();
         const auto yes = fresh();
         pressKeys(*yes, u"5+(");
         m_dialogs.answerNext(MessageResult::Yes);
@@ -246,6 +234,20 @@ private slots:
                                          << QStringList{u"2-5＝-3"_s} << QStringList();
         QTest::newRow("negative continued") << u"2-5=+1="_s << u"-2"_s << u"2-5+1"_s
                                             << QStringList{u"2-5＝-3"_s, u"2-5+1＝-2"_s} << QStringList();
+        // Typed or pasted text reaches the entry only.
+        QTest::newRow("typed: empty") << u"{}="_s << QString() << u"0"_s << QStringList() << QStringList();
+        QTest::newRow("typed: order of parentheses") << u"{1+2)*(3}="_s << u"0"_s << u"0"_s
+                                                     << QStringList{u"0＝0"_s} << QStringList{ExpressionError};
+        QTest::newRow("typed: pasted letters") << u"{1a+２3 }="_s << u"1+3"_s << u"0"_s << QStringList()
+                                               << QStringList{IllegalFiltered};
+        QTest::newRow("typed: filtered, then evaluated") << u"1+{1+2a}=="_s << u"3"_s << u"1+"_s
+                                                         << QStringList{u"1+＝3"_s} << QStringList{IllegalFiltered};
+        QTest::newRow("typed: lone sign") << u"{+}="_s << u"0"_s << u"0"_s << QStringList{u"0＝0"_s}
+                                          << QStringList{ExpressionError};
+        QTest::newRow("typed: leading minus") << u"{-3+1}="_s << u"-2"_s << u"0"_s << QStringList{u"0＝-2"_s}
+                                              << QStringList();
+        QTest::newRow("typed: empty group") << u"{()}="_s << u"0"_s << u"0"_s << QStringList{u"0＝0"_s}
+                                            << QStringList{ExpressionError};
         QTest::newRow("negative multiplied") << u"2-5=*3="_s << u"-9"_s << u"2-5×3"_s
                                              << QStringList{u"2-5＝-3"_s, u"2-5×3＝-9"_s} << QStringList();
     }
@@ -277,63 +279,11 @@ private slots:
     void evaluateBoxesAreTopMost()
     {
         const auto calculator = fresh();
-        pressKeys(*calculator, u"(1=");
-        calculator->setEntry(u"1x"_s);
-        calculator->evaluateKey();
-        calculator->setEntry(u"1+2)*(3"_s);
-        calculator->evaluateKey();
+        pressKeys(*calculator, u"(1={1x}={1+2)*(3}=");
         QCOMPARE(m_dialogs.shown(), (QList<MessageBoxRequest>{
             {UnmatchedParentheses, u"提示信息"_s, MessageIcon::Information, MessageButtons::Ok, true},
             {IllegalFiltered, u"提示信息"_s, MessageIcon::Information, MessageButtons::Ok, true},
             {ExpressionError, u"提示信息"_s, MessageIcon::Error, MessageButtons::Ok, true}}));
-    }
-
-    void evaluateTypedEntry_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("history");
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QStringList>("boxes");
-        QTest::newRow("empty") << QString() << QString() << u"0"_s << QStringList() << QStringList();
-        QTest::newRow("order of parentheses") << u"1+2)*(3"_s << u"0"_s << u"0"_s
-                                              << QStringList{u"0＝0"_s} << QStringList{ExpressionError};
-        QTest::newRow("pasted letters") << u"1a+２3 "_s << u"1+3"_s << u"0"_s << QStringList()
-                                        << QStringList{IllegalFiltered};
-        QTest::newRow("lone sign") << u"+"_s << u"0"_s << u"0"_s << QStringList{u"0＝0"_s}
-                                   << QStringList{ExpressionError};
-        QTest::newRow("leading minus") << u"-3+1"_s << u"-2"_s << u"0"_s << QStringList{u"0＝-2"_s}
-                                       << QStringList();
-        QTest::newRow("empty group") << u"()"_s << u"0"_s << u"0"_s << QStringList{u"0＝0"_s}
-                                     << QStringList{ExpressionError};
-    }
-    void evaluateTypedEntry()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, entry);
-        QFETCH(QString, history);
-        QFETCH(QStringList, lines);
-        QFETCH(QStringList, boxes);
-        const auto calculator = fresh();
-        calculator->setEntry(typed);
-        calculator->evaluateKey();
-        QCOMPARE(calculator->entry(), entry);
-        QCOMPARE(display(*calculator), history);
-        QCOMPARE(addedLines(*calculator), lines);
-        QCOMPARE(m_dialogs.texts(), boxes);
-    }
-
-    void filteredEntryEvaluatesOnTheSecondPress()
-    {
-        const auto calculator = fresh();
-        pressKeys(*calculator, u"1+");
-        calculator->setEntry(u"1+2a"_s);
-        calculator->evaluateKey();
-        QCOMPARE(calculator->entry(), u"1+2"_s);
-        QVERIFY(addedLines(*calculator).isEmpty());
-        calculator->evaluateKey();
-        QCOMPARE(calculator->entry(), u"3"_s);
-        QCOMPARE(addedLines(*calculator), QStringList{u"1+＝3"_s});
     }
 
     // Typing changes the entry only; where the keys then drop the end of
@@ -341,38 +291,32 @@ private slots:
     void historyThatDiffersLosesWholeCharacters_data()
     {
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QByteArray>("history");
-        QTest::newRow("= drops × after a digit") << u"2*3"_s << u"2*3*"_s << u"="_s << u"6"_s
+        QTest::newRow("= drops × after a digit") << u"2*3{2*3*}="_s << u"6"_s
                                                  << QByteArray("2");
-        QTest::newRow("= drops × for a +") << u"2*"_s << u"2+"_s << u"="_s << u"2"_s << QByteArray("2");
-        QTest::newRow("= drops ‰ for a +") << u"5‰"_s << u"5/1000+"_s << u"="_s << u"0.005"_s
+        QTest::newRow("= drops × for a +") << u"2*{2+}="_s << u"2"_s << QByteArray("2");
+        QTest::newRow("= drops ‰ for a +") << u"5‰{5/1000+}="_s << u"0.005"_s
                                            << QByteArray("5");
-        QTest::newRow("operator replaces ×") << u"2*"_s << u"2+"_s << u"-"_s << u"2-"_s
+        QTest::newRow("operator replaces ×") << u"2*{2+}-"_s << u"2-"_s
                                              << QByteArray("2-");
-        QTest::newRow("backspace drops ×") << u"2*"_s << u"2+3"_s << u"B"_s << u"2+"_s << QByteArray("2");
-        QTest::newRow("yes after ( drops ×") << u"2*"_s << u"2*("_s << u"+"_s << u"2*+"_s
+        QTest::newRow("backspace drops ×") << u"2*{2+3}B"_s << u"2+"_s << QByteArray("2");
+        QTest::newRow("yes after ( drops ×") << u"2*{2*(}+"_s << u"2*+"_s
                                              << QByteArray("2+");
-        QTest::newRow("= stops at the start") << u"C"_s << u"5*"_s << u"="_s << u"5"_s << QByteArray();
-        QTest::newRow("backspace stops at the start") << u"C"_s << u"5*"_s << u"BB"_s << u"0"_s
+        QTest::newRow("= stops at the start") << u"C{5*}="_s << u"5"_s << QByteArray();
+        QTest::newRow("backspace stops at the start") << u"C{5*}BB"_s << u"0"_s
                                                       << QByteArray("0");
-        QTest::newRow("permille entry longer than history") << u"5‰"_s << u"1000"_s << u"B"_s
-                                                            << QString() << QByteArray("5");
+        QTest::newRow("permille entry longer than history") << u"5‰{1000}B"_s << QString()
+                                                            << QByteArray("5");
     }
     void historyThatDiffersLosesWholeCharacters()
     {
         QFETCH(QString, keys);
-        QFETCH(QString, typed);
-        QFETCH(QString, after);
         QFETCH(QString, entry);
         QFETCH(QByteArray, history);
         const auto calculator = fresh();
-        pressKeys(*calculator, keys);
-        calculator->setEntry(typed);
         m_dialogs.setDefaultAnswer(MessageResult::Yes);
-        pressKeys(*calculator, after);
+        pressKeys(*calculator, keys);
         m_dialogs.setDefaultAnswer(MessageResult::No);
         QCOMPARE(calculator->entry(), entry);
         QCOMPARE(calculator->HistoryExpression, history);
@@ -482,9 +426,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, line);
         const auto calculator = fresh();
-        pressKeys(*calculator, u"12+");
-        calculator->setEntry(u"(1+2"_s);
-        pressKeys(*calculator, format);
+        pressKeys(*calculator, u"12+{(1+2}"_s + format);
         QCOMPARE(calculator->entry(), entry);
         QCOMPARE(addedLines(*calculator), QStringList{line});
         QCOMPARE(m_dialogs.texts(), QStringList{ExpressionError});
