@@ -285,18 +285,11 @@ void Calculator::placeholderKey()
 void Calculator::applyFormat(int position)
 {
     switch (position) {
-    case int(Format::Percentage):
-    case int(Format::Permillage):
-        applyScaleFormat(Format(position));
-        break;
-    case int(Format::TwoDecimals):
-        applyRoundingFormat(2);
-        break;
-    case int(Format::ThreeDecimals):
-        applyRoundingFormat(3);
-        break;
-    default:
-        break;
+    case int(Format::Percentage): percentageFormat(); break;
+    case int(Format::Permillage): permillageFormat(); break;
+    case int(Format::TwoDecimals): twoDecimalsFormat(); break;
+    case int(Format::ThreeDecimals): threeDecimalsFormat(); break;
+    default: break;
     }
 }
 

@@ -56,6 +56,12 @@ public:
     void evaluateKey();
     // The key kept for functions of a later version: only a notice.
     void placeholderKey();
+    // The formats: the entry evaluated, then shown as a percentage or
+    // permillage (HistoryExpression wrapped), or rounded digit by digit.
+    void percentageFormat() { applyScaleFormat(Format::Percentage); }
+    void permillageFormat() { applyScaleFormat(Format::Permillage); }
+    void twoDecimalsFormat() { applyRoundingFormat(2); }
+    void threeDecimalsFormat() { applyRoundingFormat(3); }
     // Applies the format at `position` of the format box; -1 (nothing picked) does nothing.
     void applyFormat(int position);
 
