@@ -36,7 +36,7 @@ constexpr int RightColumn = 5;
 constexpr int columnX(int column) { return GridLeft + KeyWidth * column; }
 constexpr int rowY(int row) { return GridTop + RowPitch * row; }
 
-struct KeySpec
+struct KeyLayout
 {
     QStringView objectName;
     QStringView sign;    // accessible name, and the text drawn while there is no picture
@@ -52,7 +52,7 @@ struct KeySpec
 using P = CalculatorPanel;
 
 // clang-format off
-const KeySpec Keys[] = {
+const KeyLayout Keys[] = {
     {u"RzToolButton3",    u"+",   u"plus",      0, 0, KeyWidth, KeyHeight, u"输入“ + ”。\r\n", &P::RzToolButton3Click},
     {u"RzToolButton4",    u"-",   u"minus",     1, 0, KeyWidth, KeyHeight, u"输入“ - ”；\r\n也可输入“ - ”，来替代负数。\r\n", &P::RzToolButton4Click},
     {u"RzToolButton7",    u"×",   u"times",     2, 0, KeyWidth, KeyHeight, u"输入“ × ”。", &P::RzToolButton7Click},
@@ -149,23 +149,23 @@ void CalculatorPanel::buildKeypad(QWidget* keypad)
     // `activated` also comes when the shown item is picked again, which applies it again.
     connect(m_formats, &QComboBox::activated, this, &CalculatorPanel::RzComboBox3Click);
 
-    for (const KeySpec& spec : Keys) {
+    for (const KeyLayout& keyLayout : Keys) {
         auto* key = new QToolButton(keypad);
-        key->setObjectName(spec.objectName.toString());
-        key->setGeometry(columnX(spec.column), rowY(spec.row), spec.width, spec.height);
-        key->setText(spec.sign.toString());
-        key->setAccessibleName(spec.sign.toString());
-        key->setToolTip(spec.hint.toString());
+        key->setObjectName(keyLayout.objectName.toString());
+        key->setGeometry(columnX(keyLayout.column), rowY(keyLayout.row), keyLayout.width, keyLayout.height);
+        key->setText(keyLayout.sign.toString());
+        key->setAccessibleName(keyLayout.sign.toString());
+        key->setToolTip(keyLayout.hint.toString());
         key->setCursor(Qt::PointingHandCursor);
         key->setAutoRaise(true);
         key->setToolButtonStyle(Qt::ToolButtonIconOnly);
         // Until the key pictures are in the resources the sign is drawn as text.
-        const QString picture = u":/keys/"_s + spec.picture.toString() + u".png"_s;
+        const QString picture = u":/keys/"_s + keyLayout.picture.toString() + u".png"_s;
         if (QFile::exists(picture)) {
             key->setIcon(QIcon(picture));
-            key->setIconSize(QSize(spec.width - 2, spec.height - 2));
+            key->setIconSize(QSize(keyLayout.width - 2, keyLayout.height - 2));
         }
-        connect(key, &QToolButton::clicked, this, spec.handler);
+        connect(key, &QToolButton::clicked, this, keyLayout.handler);
     }
 }
 
