@@ -862,8 +862,9 @@ void TSkinForm::mouseMoveEvent(QMouseEvent* e)
     } else {
         if (FMoveState == MoveState::Manual)
             move(FMoveWindowOrigin + (e->globalPosition().toPoint() - FMoveOrigin));
-        // Dragged onto a child control: the pointer has left the frame's surface.
-        if (childAt(p)) {
+        // Dragged onto a child control or out of the window: the pointer has
+        // left the frame's surface.
+        if (!rect().contains(p) || childAt(p)) {
             ClearPointerMarks();
             return;
         }

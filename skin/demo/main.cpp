@@ -2,8 +2,8 @@
 // main form sets them up. Clicking a module selects it; the menu button opens
 // the form's three-item menu.
 //
-//   skin_demo [--hot INDEX] [--pressed INDEX] [--maximized] [--title TEXT]
-//             [--grab FILE.png]
+//   skin_demo [--hot INDEX] [--pressed INDEX] [--click INDEX] [--maximized]
+//             [--title TEXT] [--grab FILE.png]
 //
 // --grab writes a screenshot of the whole screen once the window is showing
 // (of the window alone where the platform cannot read the screen) and quits.
@@ -63,10 +63,11 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption hot(u"hot"_s, u"Hover mark on button INDEX."_s, u"INDEX"_s);
     const QCommandLineOption pressed(u"pressed"_s, u"Press mark on button INDEX."_s, u"INDEX"_s);
+    const QCommandLineOption click(u"click"_s, u"Click button INDEX once shown (repeatable)."_s, u"INDEX"_s);
     const QCommandLineOption maximized(u"maximized"_s, u"Start maximised."_s);
     const QCommandLineOption title(u"title"_s, u"Window text shown as caption."_s, u"TEXT"_s);
     const QCommandLineOption grab(u"grab"_s, u"Write a screenshot and quit."_s, u"FILE"_s);
-    parser.addOptions({hot, pressed, maximized, title, grab});
+    parser.addOptions({hot, pressed, click, maximized, title, grab});
     parser.process(app);
 
     DemoForm form;
@@ -82,10 +83,22 @@ int main(int argc, char** argv)
         form.SetHotControl(parser.value(hot).toInt());
     if (parser.isSet(pressed))
         form.SetPressedControl(parser.value(pressed).toInt());
+    // Clicks a third of a second apart, as a hand would give them.
+    int delay = 100;
+    for (const QString& value : parser.values(click)) {
+        const int index = value.toInt();
+        if (index < 0 || index >= form.ControlCount())
+            continue;
+        QTimer::singleShot(delay, &form, [&form, index] {
+            QCoreApplication::postEvent(
+                &form, new SkinMessage(ControlClickMessage, form.Control(index).Id, index));
+        });
+        delay += 300;
+    }
 
     if (parser.isSet(grab)) {
         const QString file = parser.value(grab);
-        QTimer::singleShot(500, &form, [&form, file] {
+        QTimer::singleShot(delay + 400, &form, [&form, file] {
             QPixmap shot;
             if (QScreen* screen = form.screen())
                 shot = screen->grabWindow(0);

@@ -242,6 +242,21 @@ private slots:
         QCOMPARE(form.clicks, Calls{});
     }
 
+    void draggingOutOfTheWindowClearsThePress()
+    {
+        ShownForm shown;
+        RecordingForm& form = shown.form;
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(860, 10));
+        QCOMPARE(form.PressedIndex(), 3);
+        QTest::mouseMove(&form, QPoint(900, 10));
+        QCOMPARE(form.PressedIndex(), -1);
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(900, 10));
+        deliverPosted(&form);
+        QCOMPARE(form.clicks, Calls{});
+        QCOMPARE(form.closeRequests, 0);
+    }
+
     void pressOnTheSurfaceMovesTheWindow()
     {
         ShownForm shown;
