@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <utility>
 
 namespace skintest {
 
@@ -83,6 +84,25 @@ inline QColor blend(QColor under, QColor over, double alpha)
 inline int colourDistance(QColor a, QColor b)
 {
     return qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
+}
+
+// The composite layer after `change`, made two ways on forms set up by
+// `build`: on built layers, one redraw at a time, and in one composition
+// after all changes. A correct redraw gives the same picture both ways.
+template <typename Build, typename Change>
+std::pair<QImage, QImage> stepwiseAndAtOnce(Build build, Change change)
+{
+    TSkinForm stepwise;
+    build(stepwise);
+    stepwise.CompositeImage();
+    change(stepwise);
+
+    TSkinForm atOnce;
+    build(atOnce);
+    change(atOnce);
+    if (atOnce.HasSurfaces())
+        return {};  // the changes built the layers: no composition to compare with
+    return {stepwise.CompositeImage(), atOnce.CompositeImage()};
 }
 
 inline QPoint centreOf(const TSkinControl& c)

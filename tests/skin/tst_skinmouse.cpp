@@ -31,6 +31,14 @@ void sendMove(QWidget& w, QPoint local, Qt::MouseButtons buttons)
     QCoreApplication::sendEvent(&w, &move);
 }
 
+// A child control lying over the lower rows of the module bar (90..99).
+void addContentOverTheBar(QWidget& form)
+{
+    auto* content = new QWidget(&form);
+    content->setGeometry(0, 90, 889, 571);
+    content->show();
+}
+
 // 889 x 661, as the main form: modules 7..78, 84..155, 161..232, 238..309
 // (rows 24..99); menu 758..787, minimise 788..817, maximise 818..847, close
 // 848..886 (rows 2..20).
@@ -211,11 +219,8 @@ private slots:
     {
         ShownForm shown;
         RecordingForm& form = shown.form;
-        // A child lying over the lower rows of the module bar: the frame gets
-        // no move there, only the child's enter.
-        auto* content = new QWidget(&form);
-        content->setGeometry(0, 90, 889, 571);
-        content->show();
+        // Over the child the frame gets no move, only the child's enter.
+        addContentOverTheBar(form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseMove(&form, QPoint(40, 80));
         QTRY_COMPARE(form.HotIndex(), 4);
@@ -228,9 +233,7 @@ private slots:
     {
         ShownForm shown;
         RecordingForm& form = shown.form;
-        auto* content = new QWidget(&form);
-        content->setGeometry(0, 90, 889, 571);
-        content->show();
+        addContentOverTheBar(form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(40, 60));
         QCOMPARE(form.PressedIndex(), 4);

@@ -502,16 +502,9 @@ private slots:
             form.SetHotControl(3);
             form.SetPressedControl(3);
         };
-        TSkinForm stepwise;
-        build(stepwise);
-        stepwise.CompositeImage();
-        change(stepwise);
-
-        TSkinForm atOnce;
-        build(atOnce);
-        change(atOnce);
-        QVERIFY(!atOnce.HasSurfaces());
-        QCOMPARE(stepwise.CompositeImage(), atOnce.CompositeImage());
+        const auto [stepwise, atOnce] = stepwiseAndAtOnce(build, change);
+        QVERIFY(!atOnce.isNull());
+        QCOMPARE(stepwise, atOnce);
     }
 
     void secondBackgroundReplacesTheFirst()

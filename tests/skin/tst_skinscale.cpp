@@ -104,14 +104,9 @@ private slots:
             form.SelectModule(101);
             form.SetHotControl(6);
         };
-        TSkinForm stepwise;
-        build(stepwise);
-        stepwise.CompositeImage();
-        change(stepwise);
-        TSkinForm atOnce;
-        build(atOnce);
-        change(atOnce);
-        QCOMPARE(stepwise.CompositeImage(), atOnce.CompositeImage());
+        const auto [stepwise, atOnce] = stepwiseAndAtOnce(build, change);
+        QVERIFY(!atOnce.isNull());
+        QCOMPARE(stepwise, atOnce);
     }
 
     void borderLinesAreWholeDevicePixels()
