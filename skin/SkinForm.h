@@ -41,8 +41,8 @@ public:
     // picture pixels; repaints when the window is showing.
     void SetBackground(const QString& ResName, const QString& ResType, int X, int Y, int Width,
                        int Height);
-    // Rebuilds the layers and repaints the whole window, when it is visible
-    // and not minimised.
+    // Rebuilds the layers and repaints the whole window when it is visible
+    // and not minimised; otherwise drops them, for the next paint to build.
     void RefreshSkin();
 
     // Appends a button with no caption, no picture and no marks; returns its index.
@@ -85,6 +85,7 @@ public:
 
     // Read-only state, for the form and for tests.
     int ControlCount() const { return int(FControls.size()); }
+    // Index from 0 to ControlCount() - 1.
     const TSkinControl& Control(int Index) const { return FControls.at(size_t(Index)); }
     int SystemButtonCount() const { return FSystemButtonCount; }
     int HotIndex() const { return FHotIndex; }
