@@ -46,14 +46,6 @@ qint32 int32At(const char* p)
 
 // ---------------------------------------------------------------- writing
 
-qsizetype linesTextSize(const QList<QByteArray>& lines)
-{
-    qsizetype size = 0;
-    for (const QByteArray& line : lines)
-        size += line.size() + 2;
-    return size;
-}
-
 qsizetype captionSize(const TopicNode& node)
 {
     return std::min(node.Caption().size(), MaxCaptionSize);
@@ -76,7 +68,7 @@ qsizetype streamSize(const TopicTree& tree)
                 throw Failure(u"Tree nested deeper than %1 levels cannot be saved."_s.arg(MaxDepth));
         }
         size += 4 + RecordHeaderSize + captionSize(*node) + node->Text1().size() + node->Text2().size()
-              + node->Text3().size() + node->Text4().size() + linesTextSize(node->Lines());
+              + node->Text3().size() + node->Text4().size() + node->LinesText().size();
         if (size > MaxNodeStreamSize)
             throw Failure(u"Tree too large to save: its node data exceeds %1 MiB."_s.arg(MaxNodeStreamSize >> 20));
     }
@@ -104,7 +96,7 @@ public:
     {
         const qsizetype captionLength = captionSize(node);
         const QByteArray* texts[] = {&node.Text1(), &node.Text2(), &node.Text3(), &node.Text4()};
-        const qsizetype linesSize = linesTextSize(node.Lines());
+        const QByteArray linesText = node.LinesText();
 
         int32(qint32(RecordHeaderSize + captionLength));
         char record[RecordHeaderSize] = {};
@@ -118,7 +110,7 @@ public:
         qToLittleEndian(node.DataValue(), record + DataValueAt);
         for (int i = 0; i < 4; ++i)
             qToLittleEndian(qint32(texts[i]->size()), record + LengthsAt + 4 * i);
-        qToLittleEndian(qint32(linesSize), record + LengthsAt + 16);
+        qToLittleEndian(qint32(linesText.size()), record + LengthsAt + 16);
         qToLittleEndian(node.Word16(), record + Word16At);
         qToLittleEndian(qint32(node.childCount()), record + ChildCountAt);
         record[CaptionLengthAt] = char(captionLength);
@@ -127,10 +119,7 @@ public:
 
         for (const QByteArray* text : texts)
             bytes(text->constData(), text->size());
-        for (const QByteArray& line : node.Lines()) {
-            bytes(line.constData(), line.size());
-            bytes("\r\n", 2);
-        }
+        bytes(linesText.constData(), linesText.size());
         for (qsizetype i = 0; i < node.childCount(); ++i)
             entry(*node.child(i));
     }
@@ -146,25 +135,6 @@ private:
 [[noreturn]] void damaged(const QString& what)
 {
     throw Failure(u"Damaged tree file: %1."_s.arg(what));
-}
-
-// Splits the text of Lines at CR, LF or CR LF; a break at the end adds no empty line.
-QList<QByteArray> splitLines(QByteArrayView text)
-{
-    QList<QByteArray> lines;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const char* start = p;
-        while (p < end && *p != '\r' && *p != '\n')
-            ++p;
-        lines.emplace_back(start, p - start);
-        if (p < end && *p == '\r')
-            ++p;
-        if (p < end && *p == '\n')
-            ++p;
-    }
-    return lines;
 }
 
 // Reads entries straight from the stream's bytes. Every count and length is
@@ -276,7 +246,7 @@ private:
         node.setText2(string(int32At(record + LengthsAt + 4)).toByteArray());
         node.setText3(string(int32At(record + LengthsAt + 8)).toByteArray());
         node.setText4(string(int32At(record + LengthsAt + 12)).toByteArray());
-        node.setLines(splitLines(string(int32At(record + LengthsAt + 16))));
+        node.setLinesText(string(int32At(record + LengthsAt + 16)).toByteArray());
 
         node.setWord16(qFromLittleEndian<quint16>(record + Word16At));
         // A record cut short holds only the start of its caption.

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,10 +41,11 @@ namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-// AES-256-ECB without padding over whole blocks, in place; false on any failure.
-bool aes(QByteArray& bytes, const QByteArray& key, bool encrypt)
+// AES-256-ECB without padding over whole blocks, from `in` to `out` of the
+// same size (they may be the same buffer); false on any failure.
+bool aes(const char* in, char* out, qsizetype size, const QByteArray& key, bool encrypt)
 {
-    Q_ASSERT(bytes.size() % BlockSize == 0 && bytes.size() <= MaxFileSize);
+    Q_ASSERT(size % BlockSize == 0 && size <= MaxFileSize);
     CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (!ctx)
         return false;
@@ -51,21 +53,31 @@ bool aes(QByteArray& bytes, const QByteArray& key, bool encrypt)
     if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) != 1
         || EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
         return false;
-    auto* data = reinterpret_cast<unsigned char*>(bytes.data());
+    auto* o = reinterpret_cast<unsigned char*>(out);
     int written = 0;
     int finished = 0;
-    return EVP_CipherUpdate(ctx.get(), data, &written, data, int(bytes.size())) == 1
-        && EVP_CipherFinal_ex(ctx.get(), data + written, &finished) == 1
-        && written + finished == bytes.size();
+    return EVP_CipherUpdate(ctx.get(), o, &written, reinterpret_cast<const unsigned char*>(in), int(size)) == 1
+        && EVP_CipherFinal_ex(ctx.get(), o + written, &finished) == 1 && written + finished == size;
 }
 
 } // namespace
 
 quint8 XorOfBytes(QByteArrayView bytes) noexcept
 {
-    quint8 x = 0;
-    for (char byte : bytes)
-        x ^= static_cast<quint8>(byte);
+    // Eight bytes at a time: a megabyte-sized file is checked twice per load.
+    const char* p = bytes.data();
+    qsizetype size = bytes.size();
+    quint64 wide = 0;
+    for (; size >= 8; p += 8, size -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        wide ^= word;
+    }
+    for (int shift = 32; shift >= 8; shift /= 2)
+        wide ^= wide >> shift;
+    auto x = quint8(wide);
+    for (; size > 0; ++p, --size)
+        x ^= static_cast<quint8>(*p);
     return x;
 }
 
@@ -147,7 +159,7 @@ QByteArray seal(QByteArrayView zlibBytes, QByteArrayView keyString)
     file.append(char(XorOfBytes(zlibBytes)));
     // The last block is filled up with zero bytes.
     file.append((BlockSize - file.size() % BlockSize) % BlockSize, '\0');
-    if (file.size() > MaxFileSize || !aes(file, key, true))
+    if (file.size() > MaxFileSize || !aes(file.constData(), file.data(), file.size(), key, true))
         throw Failure(u"Encryption failed."_s);
     file.append(char(XorOfBytes(file)));
     return file;
@@ -159,8 +171,11 @@ QByteArray unseal(QByteArrayView fileBytes, QByteArrayView keyString)
     // Under 2 bytes there is no ciphertext to check against.
     if (fileBytes.size() < 2 || !HasValidCheckByte(fileBytes))
         verifyFailed();
-    QByteArray inner = fileBytes.chopped(1).toByteArray();
-    if (inner.size() % BlockSize != 0 || inner.size() > MaxFileSize || !aes(inner, key, false))
+    const QByteArrayView cipher = fileBytes.chopped(1);
+    if (cipher.size() % BlockSize != 0 || cipher.size() > MaxFileSize)
+        decryptFailed();
+    QByteArray inner(cipher.size(), Qt::Uninitialized);
+    if (!aes(cipher.data(), inner.data(), cipher.size(), key, false))
         decryptFailed();
     if (!HasValidCheckByte(inner))
         verifyFailed();

@@ -2,6 +2,53 @@
 
 namespace xc {
 
+namespace {
+
+// Spaces and control characters; none of them can be the second byte of a
+// GBK character, so scanning bytes is safe.
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// True for text in the form the file stores: empty, or lines each ended by CR LF.
+bool isStoredLinesText(QByteArrayView text)
+{
+    const qsizetype size = text.size();
+    if (size > 0 && (size < 2 || text[size - 2] != '\r' || text[size - 1] != '\n'))
+        return false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] == '\n')
+            return false;
+        if (text[i] == '\r') {
+            if (text[i + 1] != '\n') // i + 1 < size: the text ends with CR LF
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+QList<QByteArray> splitLines(QByteArrayView text)
+{
+    QList<QByteArray> lines;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* start = p;
+        while (p < end && *p != '\r' && *p != '\n')
+            ++p;
+        lines.emplace_back(start, p - start);
+        if (p < end && *p == '\r')
+            ++p;
+        if (p < end && *p == '\n')
+            ++p;
+    }
+    return lines;
+}
+
+} // namespace
+
 TopicNode::TopicNode() = default;
 TopicNode::~TopicNode() = default;
 
@@ -46,6 +93,51 @@ void TopicNode::setCheckMark(bool mark)
             sibling->m_checkMark = false;
 }
 
+QList<QByteArray>& TopicNode::Lines()
+{
+    splitLinesText();
+    return m_lines;
+}
+
+const QList<QByteArray>& TopicNode::Lines() const
+{
+    splitLinesText();
+    return m_lines;
+}
+
+void TopicNode::setLines(QList<QByteArray> lines)
+{
+    m_lines = std::move(lines);
+    m_linesText.clear();
+    m_linesAsText = false;
+}
+
+void TopicNode::setLinesText(QByteArray storedText)
+{
+    m_lines.clear();
+    m_linesText = std::move(storedText);
+    m_linesAsText = true;
+}
+
+QByteArray TopicNode::LinesText() const
+{
+    if (m_linesAsText && isStoredLinesText(m_linesText))
+        return m_linesText;
+    QByteArray text;
+    for (const QByteArray& line : Lines())
+        text += line + "\r\n";
+    return text;
+}
+
+void TopicNode::splitLinesText() const
+{
+    if (!m_linesAsText)
+        return;
+    m_lines = splitLines(m_linesText);
+    m_linesText.clear();
+    m_linesAsText = false;
+}
+
 void TopicNode::fillListsFromTexts()
 {
     m_rightList = readListText(m_text3);
@@ -57,17 +149,6 @@ void TopicNode::rebuildListTexts()
     m_text3 = listText(m_rightList);
     m_text4 = listText(m_wrongList);
 }
-
-namespace {
-
-// Spaces and control characters; none of them can be the second byte of a
-// GBK character, so scanning bytes is safe.
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-} // namespace
 
 QList<QByteArray> readListText(QByteArrayView text)
 {

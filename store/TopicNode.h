@@ -85,19 +85,25 @@ public:
     void setText3(QByteArray text) { m_text3 = std::move(text); }
     const QByteArray& Text4() const { return m_text4; }
     void setText4(QByteArray text) { m_text4 = std::move(text); }
-    QList<QByteArray>& Lines() { return m_lines; }
-    const QList<QByteArray>& Lines() const { return m_lines; }
-    void setLines(QList<QByteArray> lines) { m_lines = std::move(lines); }
+    QList<QByteArray>& Lines();
+    const QList<QByteArray>& Lines() const;
+    void setLines(QList<QByteArray> lines);
+    // Lines as the tree file stores it: every line followed by CR LF. A load
+    // hands over the stored text as it is, and it is split into lines only
+    // when Lines is first used, which keeps loading a large tree cheap. Lines
+    // are split at CR, LF or CR LF; a break at the end adds no empty line.
+    void setLinesText(QByteArray storedText);
+    QByteArray LinesText() const;
 
     // --- The program's meanings -------------------------------------------
     const QByteArray& TopicKind() const { return m_text2; }
     void setTopicKind(QByteArray kind) { m_text2 = std::move(kind); }
     const QByteArray& PassageKey() const { return m_text1; }
     void setPassageKey(QByteArray key) { m_text1 = std::move(key); }
-    QList<QByteArray>& NotDoneList() { return m_lines; }
-    const QList<QByteArray>& NotDoneList() const { return m_lines; }
-    QList<QByteArray>& FavoriteList() { return m_lines; }
-    const QList<QByteArray>& FavoriteList() const { return m_lines; }
+    QList<QByteArray>& NotDoneList() { return Lines(); }
+    const QList<QByteArray>& NotDoneList() const { return Lines(); }
+    QList<QByteArray>& FavoriteList() { return Lines(); }
+    const QList<QByteArray>& FavoriteList() const { return Lines(); }
     const QByteArray& RightListText() const { return m_text3; }
     const QByteArray& WrongListText() const { return m_text4; }
 
@@ -114,6 +120,8 @@ public:
 
 private:
     friend class TopicTree;
+
+    void splitLinesText() const;
 
     TopicNode* m_parent = nullptr; // the tree's hidden root for a top-level node
     bool m_isRoot = false;
@@ -135,7 +143,12 @@ private:
     QByteArray m_text2;
     QByteArray m_text3;
     QByteArray m_text4;
-    QList<QByteArray> m_lines;
+    // Lines lives in one of two forms: the list, or (after a load, until
+    // first used) the stored text. The program has one thread, so splitting
+    // in a const getter is safe.
+    mutable QList<QByteArray> m_lines;
+    mutable QByteArray m_linesText;
+    mutable bool m_linesAsText = false;
     QList<QByteArray> m_rightList;
     QList<QByteArray> m_wrongList;
 };

@@ -205,6 +205,42 @@ private slots:
         QCOMPARE(xc::readListText(text), list);
     }
 
+    void linesFromStoredText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<ByteList>("lines");
+        QTest::addColumn<QByteArray>("storedText");
+        QTest::newRow("empty") << QByteArray() << ByteList() << QByteArray();
+        QTest::newRow("stored form") << QByteArray("1\r\n22\r\n") << ByteList({"1", "22"})
+                                     << QByteArray("1\r\n22\r\n");
+        QTest::newRow("empty lines") << QByteArray("\r\n5\r\n\r\n") << ByteList({"", "5", ""})
+                                     << QByteArray("\r\n5\r\n\r\n");
+        QTest::newRow("no break at the end") << QByteArray("1\r\n2") << ByteList({"1", "2"})
+                                             << QByteArray("1\r\n2\r\n");
+        QTest::newRow("LF and CR alone") << QByteArray("1\n2\r3\n\r") << ByteList({"1", "2", "3", ""})
+                                         << QByteArray("1\r\n2\r\n3\r\n\r\n");
+        QTest::newRow("lone CR at the end") << QByteArray("7\r") << ByteList({"7"}) << QByteArray("7\r\n");
+    }
+
+    void linesFromStoredText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(ByteList, lines);
+        QFETCH(QByteArray, storedText);
+        TopicNode node;
+        node.setLinesText(text);
+        QCOMPARE(node.LinesText(), storedText); // before the lines are split
+        const TopicNode& constNode = node;
+        QCOMPARE(constNode.Lines(), lines);
+        QCOMPARE(node.LinesText(), storedText); // and after
+
+        // Changes through the list reach the stored text.
+        node.NotDoneList().append("9");
+        QCOMPARE(node.LinesText(), storedText + "9\r\n");
+        node.setLines({"4"});
+        QCOMPARE(node.LinesText(), "4\r\n");
+    }
+
     void listsFromTextsAndBack()
     {
         TopicNode node;
