@@ -142,9 +142,10 @@ private:
 class StreamReader
 {
 public:
-    StreamReader(QByteArrayView stream, TopicTree& tree)
-        : m_p(stream.data())
-        , m_end(stream.data() + stream.size())
+    StreamReader(const QByteArray& stream, TopicTree& tree)
+        : m_stream(stream)
+        , m_p(stream.constData())
+        , m_end(stream.constData() + stream.size())
         , m_tree(tree)
     {
     }
@@ -228,6 +229,16 @@ private:
         return parent ? parent->child(row) : m_tree.topLevelNode(row);
     }
 
+    // Neighbouring nodes often hold the same text (a topic kind, an empty
+    // list): equal texts share one copy instead of allocating each.
+    QByteArray shared(int field, QByteArrayView text)
+    {
+        QByteArray& last = m_lastTexts[field];
+        if (last != text)
+            last = text.toByteArray();
+        return last;
+    }
+
     // Reads one entry up to its children; returns the child count.
     qint32 entry(TopicNode& node)
     {
@@ -238,15 +249,22 @@ private:
         // are what follows the record.
         const qsizetype recordSize = std::min<qsizetype>(size, RecordSize);
         need(recordSize);
-        char record[RecordSize] = {};
-        std::memcpy(record, m_p, size_t(recordSize));
+        // Fields are read in place; only a record cut short before the
+        // caption is copied, its missing fields reading as zero.
+        const char* record = m_p;
+        char shortRecord[RecordHeaderSize] = {};
+        if (recordSize < RecordHeaderSize) {
+            std::memcpy(shortRecord, m_p, size_t(recordSize));
+            record = shortRecord;
+        }
         m_p += recordSize;
 
-        node.setText1(string(int32At(record + LengthsAt)).toByteArray());
-        node.setText2(string(int32At(record + LengthsAt + 4)).toByteArray());
-        node.setText3(string(int32At(record + LengthsAt + 8)).toByteArray());
-        node.setText4(string(int32At(record + LengthsAt + 12)).toByteArray());
-        node.setLinesText(string(int32At(record + LengthsAt + 16)).toByteArray());
+        node.setText1(shared(0, string(int32At(record + LengthsAt))));
+        node.setText2(shared(1, string(int32At(record + LengthsAt + 4))));
+        node.setText3(shared(2, string(int32At(record + LengthsAt + 8))));
+        node.setText4(shared(3, string(int32At(record + LengthsAt + 12))));
+        if (const QByteArrayView lines = string(int32At(record + LengthsAt + 16)); !lines.isEmpty())
+            node.setLinesText(m_stream, lines.data() - m_stream.constData(), lines.size());
 
         node.setWord16(qFromLittleEndian<quint16>(record + Word16At));
         // A record cut short holds only the start of its caption.
@@ -268,11 +286,13 @@ private:
         return int32At(record + ChildCountAt);
     }
 
+    const QByteArray& m_stream;
     const char* m_p;
     const char* const m_end;
     TopicTree& m_tree;
     qint64 m_pending = 0; // entries announced and not yet begun
     qint64 m_nodes = 0;   // entries begun
+    QByteArray m_lastTexts[4];
 };
 
 } // namespace
@@ -288,7 +308,7 @@ QByteArray writeNodeStream(const TopicTree& tree)
     return stream;
 }
 
-void readNodeStream(TopicTree& tree, QByteArrayView nodeStream)
+void readNodeStream(TopicTree& tree, const QByteArray& nodeStream)
 {
     TopicTree read;
     StreamReader(nodeStream, read).read();

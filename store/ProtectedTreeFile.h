@@ -52,8 +52,10 @@ void decode(TopicTree& tree, QByteArrayView fileBytes, QByteArrayView keyString)
 // The layers one by one (encode = seal(compress(writeNodeStream(tree)))).
 QByteArray writeNodeStream(const TopicTree& tree);
 // Replaces the tree's content with the stream's nodes; on failure the tree is
-// left as it was. Bytes after the last entry are ignored.
-void readNodeStream(TopicTree& tree, QByteArrayView nodeStream);
+// left as it was. Bytes after the last entry are ignored. The nodes keep a
+// shared copy of the stream until their lines are used, so it must own its
+// bytes (not QByteArray::fromRawData).
+void readNodeStream(TopicTree& tree, const QByteArray& nodeStream);
 // zlib stream, level 9, window 15 bits, memory level 8, default strategy.
 QByteArray compress(QByteArrayView nodeStream);
 // The content of a zlib stream; what follows the end of the stream is ignored.

@@ -108,24 +108,40 @@ const QList<QByteArray>& TopicNode::Lines() const
 void TopicNode::setLines(QList<QByteArray> lines)
 {
     m_lines = std::move(lines);
-    m_linesText.clear();
+    m_linesBuffer.clear();
     m_linesAsText = false;
 }
 
 void TopicNode::setLinesText(QByteArray storedText)
 {
+    const qsizetype size = storedText.size();
+    setLinesText(storedText, 0, size);
+}
+
+void TopicNode::setLinesText(const QByteArray& buffer, qsizetype from, qsizetype size)
+{
+    Q_ASSERT(from >= 0 && size >= 0 && from + size <= buffer.size());
     m_lines.clear();
-    m_linesText = std::move(storedText);
+    m_linesBuffer = buffer;
+    m_linesFrom = from;
+    m_linesSize = size;
     m_linesAsText = true;
 }
 
 QByteArray TopicNode::LinesText() const
 {
-    if (m_linesAsText && isStoredLinesText(m_linesText))
-        return m_linesText;
-    QByteArray text;
+    if (m_linesAsText) {
+        const QByteArrayView text = QByteArrayView(m_linesBuffer).sliced(m_linesFrom, m_linesSize);
+        if (isStoredLinesText(text))
+            return m_linesSize == m_linesBuffer.size() ? m_linesBuffer : text.toByteArray();
+    }
+    qsizetype size = 0;
     for (const QByteArray& line : Lines())
-        text += line + "\r\n";
+        size += line.size() + 2;
+    QByteArray text;
+    text.reserve(size);
+    for (const QByteArray& line : Lines())
+        text.append(line).append("\r\n", 2);
     return text;
 }
 
@@ -133,8 +149,8 @@ void TopicNode::splitLinesText() const
 {
     if (!m_linesAsText)
         return;
-    m_lines = splitLines(m_linesText);
-    m_linesText.clear();
+    m_lines = splitLines(QByteArrayView(m_linesBuffer).sliced(m_linesFrom, m_linesSize));
+    m_linesBuffer.clear();
     m_linesAsText = false;
 }
 

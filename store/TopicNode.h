@@ -93,6 +93,10 @@ public:
     // when Lines is first used, which keeps loading a large tree cheap. Lines
     // are split at CR, LF or CR LF; a break at the end adds no empty line.
     void setLinesText(QByteArray storedText);
+    // The same for `size` bytes of `buffer` from `from` on: the buffer (the
+    // loaded node data) is shared by the nodes, not copied, until each node's
+    // lines are split.
+    void setLinesText(const QByteArray& buffer, qsizetype from, qsizetype size);
     QByteArray LinesText() const;
 
     // --- The program's meanings -------------------------------------------
@@ -147,7 +151,9 @@ private:
     // first used) the stored text. The program has one thread, so splitting
     // in a const getter is safe.
     mutable QList<QByteArray> m_lines;
-    mutable QByteArray m_linesText;
+    mutable QByteArray m_linesBuffer; // holds the stored text at m_linesFrom
+    mutable qsizetype m_linesFrom = 0;
+    mutable qsizetype m_linesSize = 0;
     mutable bool m_linesAsText = false;
     QList<QByteArray> m_rightList;
     QList<QByteArray> m_wrongList;

@@ -2,16 +2,18 @@
 // floors on the same bytes: for saving, zlib level 9 alone plus AES-256-ECB
 // encryption alone; for loading, inflate alone plus decryption alone.
 //
-//   build/bench/store/bench_tree_file [runs]
+//   build/bench/store/bench_tree_file [rounds]
 #include "common/Gbk.h"
 #include "store/ProtectedTreeFile.h"
 
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,18 +57,35 @@ void buildTree(xc::TopicTree& tree)
     }
 }
 
-// Median wall time of `runs` calls, in milliseconds, after one warm-up call.
-double medianMs(int runs, const std::function<void()>& f)
+// CPU time of this thread, in milliseconds: other processes on the machine
+// do not count, page faults and system calls of this thread do.
+double threadMs()
 {
-    f();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Runs every operation once per round, in turn, so that all of them see the
+// same conditions; keeps the fastest run of each.
+struct Operation
+{
+    const char* name;
+    std::function<void()> run;
+    double best = 1e300;
+};
+
+void measure(std::vector<Operation>& operations, int rounds)
+{
+    for (Operation& op : operations)
+        op.run(); // warm-up
+    for (int round = 0; round < rounds; ++round) {
+        for (Operation& op : operations) {
+            const double start = threadMs();
+            op.run();
+            op.best = std::min(op.best, threadMs() - start);
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 void check(bool ok, const char* what)
@@ -127,6 +146,13 @@ void aesAlone(const QByteArray& in, QByteArray& out, bool encrypt)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    // The floors write into buffers that are allocated once and already
+    // touched. Keeping freed memory in the process gives our side the same
+    // warm memory, so the figures compare work rather than the kernel's
+    // zeroing of fresh pages (which the first load of a process pays; that
+    // one is shown apart).
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     xc::TopicTree tree;
     buildTree(tree);
     const QByteArray stream = ptf::writeNodeStream(tree);
@@ -139,42 +165,50 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tbh.txt"));
 
+    double firstLoad = threadMs();
+    {
+        xc::TopicTree first;
+        ptf::decode(first, file, "");
+        firstLoad = threadMs() - firstLoad;
+        check(first.nodeCount() == tree.nodeCount(), "loaded tree");
+    }
+
     QByteArray scratch(inner.size(), Qt::Uninitialized);
     QByteArray inflated(stream.size(), Qt::Uninitialized);
-
-    const double deflateMs = medianMs(runs, [&] { zlibAlone(stream); });
-    const double encryptMs = medianMs(runs, [&] { aesAlone(inner, scratch, true); });
-    const double saveMs = medianMs(runs, [&] { ptf::encode(tree, ""); });
-    const double saveFileMs = medianMs(runs, [&] { ptf::SaveToProtectedFile(tree, path, ""); });
-
-    const double inflateMs = medianMs(runs, [&] { inflateAlone(zlibBytes, inflated); });
-    const double decryptMs = medianMs(runs, [&] { aesAlone(cipher, scratch, false); });
-    // A load gives a tree the program keeps: freeing it is not part of the load.
+    // A load gives a tree the program keeps: freeing it is not part of the
+    // load, so the trees are freed after each round's measurement.
     std::vector<std::unique_ptr<xc::TopicTree>> loaded;
-    auto loadInto = [&](const std::function<void(xc::TopicTree&)>& load) {
-        loaded.push_back(std::make_unique<xc::TopicTree>());
-        load(*loaded.back());
-    };
-    const double loadMs = medianMs(runs, [&] { loadInto([&](xc::TopicTree& t) { ptf::decode(t, file, ""); }); });
-    check(loaded.back()->nodeCount() == tree.nodeCount(), "loaded tree");
-    loaded.clear();
-    const double loadFileMs = medianMs(runs, [&] {
-        loadInto([&](xc::TopicTree& t) { ptf::LoadFromProtectedFile(t, path, ""); });
-    });
-    loaded.clear();
+    auto keep = [&loaded]() -> xc::TopicTree& { return *loaded.emplace_back(std::make_unique<xc::TopicTree>()); };
 
-    const double saveFloor = deflateMs + encryptMs;
-    const double loadFloor = inflateMs + decryptMs;
-    std::printf("tree: %lld nodes, node stream %lld bytes, file %lld bytes; median of %d runs\n\n",
+    enum { Deflate, Encrypt, Encode, Save, Inflate, Decrypt, Decode, Load, Free };
+    std::vector<Operation> ops = {
+        {"zlib level 9", [&] { zlibAlone(stream); }},
+        {"AES-256-ECB encrypt", [&] { aesAlone(inner, scratch, true); }},
+        {"encode", [&] { ptf::encode(tree, ""); }},
+        {"SaveToProtectedFile", [&] { ptf::SaveToProtectedFile(tree, path, ""); }},
+        {"inflate", [&] { inflateAlone(zlibBytes, inflated); }},
+        {"AES-256-ECB decrypt", [&] { aesAlone(cipher, scratch, false); }},
+        {"decode", [&] { ptf::decode(keep(), file, ""); }},
+        {"LoadFromProtectedFile", [&] { ptf::LoadFromProtectedFile(keep(), path, ""); }},
+        {"free loaded trees", [&] { loaded.clear(); }},
+    };
+    measure(ops, runs);
+    check(inflated == stream, "inflate alone");
+
+    const double saveFloor = ops[Deflate].best + ops[Encrypt].best;
+    const double loadFloor = ops[Inflate].best + ops[Decrypt].best;
+    std::printf("tree: %lld nodes, node stream %lld bytes, file %lld bytes\n"
+                "thread CPU time, fastest of %d rounds, in ms\n\n",
                 static_cast<long long>(tree.nodeCount()), static_cast<long long>(stream.size()),
                 static_cast<long long>(file.size()), runs);
-    std::printf("save  floor: zlib level 9 %8.2f ms + AES-256-ECB encrypt %6.2f ms = %8.2f ms\n", deflateMs,
-                encryptMs, saveFloor);
-    std::printf("      ours:  encode (in memory)  %8.2f ms  ratio %.3f\n", saveMs, saveMs / saveFloor);
-    std::printf("      ours:  SaveToProtectedFile %8.2f ms  ratio %.3f\n", saveFileMs, saveFileMs / saveFloor);
-    std::printf("load  floor: inflate          %8.2f ms + AES-256-ECB decrypt %6.2f ms = %8.2f ms\n", inflateMs,
-                decryptMs, loadFloor);
-    std::printf("      ours:  decode (in memory)  %8.2f ms  ratio %.3f\n", loadMs, loadMs / loadFloor);
-    std::printf("      ours:  LoadFromProtectedFile %6.2f ms  ratio %.3f\n", loadFileMs, loadFileMs / loadFloor);
+    std::printf("save floor  zlib level 9 %.2f + AES-256-ECB encrypt %.2f = %.2f\n", ops[Deflate].best,
+                ops[Encrypt].best, saveFloor);
+    for (int i : {Encode, Save})
+        std::printf("  %-22s %8.2f   ratio %.3f\n", ops[i].name, ops[i].best, ops[i].best / saveFloor);
+    std::printf("load floor  inflate %.2f + AES-256-ECB decrypt %.2f = %.2f\n", ops[Inflate].best,
+                ops[Decrypt].best, loadFloor);
+    for (int i : {Decode, Load})
+        std::printf("  %-22s %8.2f   ratio %.3f\n", ops[i].name, ops[i].best, ops[i].best / loadFloor);
+    std::printf("\nfirst decode of the process (fresh pages): %.2f\n", firstLoad);
     return 0;
 }
