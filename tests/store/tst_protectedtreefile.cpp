@@ -276,6 +276,15 @@ void TestProtectedTreeFile::readerRulesFixture()
     QCOMPARE(top(9)->child(0)->child(0)->StateIndex(), -1);
     QCOMPARE(top(9)->child(1)->Caption(), "child2");
     QCOMPARE(tree.nodeAt(12), top(9)->child(1));
+
+    // Saved again before any lines were used: the lines go out in their
+    // stored form, every line ended by CR LF.
+    TopicTree fresh;
+    ptf::decode(fresh, fixture(u"reader-rules.tree"_s), "");
+    TopicTree again;
+    ptf::decode(again, ptf::encode(fresh, ""), "");
+    QCOMPARE(again.nodeAt(0)->LinesText(), "1\r\n2\r\n3\r\n\r\n");
+    QCOMPARE(describe(again), describe(tree));
 }
 
 void TestProtectedTreeFile::nodeWithoutStringsWritesNoStringBytes()

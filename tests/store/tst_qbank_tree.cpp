@@ -43,6 +43,14 @@ QByteArray sampleJson()
     return readBytes(QStringLiteral(XINGCE_TEST_DATA "/tree/sample.json"));
 }
 
+// A folder with the JSON input and the tree file of one run.
+struct Workspace
+{
+    QTemporaryDir dir;
+    const QString json = dir.filePath(QStringLiteral("tree.json"));
+    const QString file = dir.filePath(QStringLiteral("tree.txt"));
+};
+
 } // namespace
 
 class TestQbankTree : public QObject
@@ -81,20 +89,18 @@ private slots:
     {
         QFETCH(QStringList, keyArgs);
         QFETCH(QByteArray, keyBytes);
-        QTemporaryDir dir;
-        const QString json = dir.filePath(u"tree.json"_s);
-        const QString file = dir.filePath(u"tree.txt"_s);
-        QVERIFY(writeBytes(json, sampleJson()));
+        const Workspace w;
+        QVERIFY(writeBytes(w.json, sampleJson()));
 
-        const Run build = qbank(QStringList{u"tree-build"_s, json, file} + keyArgs);
+        const Run build = qbank(QStringList{u"tree-build"_s, w.json, w.file} + keyArgs);
         QVERIFY2(build.exitCode == 0, qPrintable(build.err));
-        const Run dump = qbank(QStringList{u"tree-dump"_s, file} + keyArgs);
+        const Run dump = qbank(QStringList{u"tree-dump"_s, w.file} + keyArgs);
         QVERIFY2(dump.exitCode == 0, qPrintable(dump.err));
         QCOMPARE(QJsonDocument::fromJson(dump.out), QJsonDocument::fromJson(sampleJson()));
 
         // The file holds GBK text under the key's GBK bytes.
         TopicTree tree;
-        ProtectedTreeFile::LoadFromProtectedFile(tree, file, keyBytes);
+        ProtectedTreeFile::LoadFromProtectedFile(tree, w.file, keyBytes);
         QCOMPARE(tree.nodeCount(), 4);
         QCOMPARE(tree.nodeAt(1)->Caption(), gbk::encode(u"图形推理 \"甲\"\\乙"));
         QCOMPARE(tree.nodeAt(1)->NotDoneList(), QList<QByteArray>({"40001", "", "40003"}));
@@ -136,16 +142,14 @@ private slots:
 
     void keyOfMoreThan32BytesIsRefused()
     {
-        QTemporaryDir dir;
-        const QString json = dir.filePath(u"tree.json"_s);
-        const QString file = dir.filePath(u"tree.txt"_s);
-        QVERIFY(writeBytes(json, "[]"));
+        const Workspace w;
+        QVERIFY(writeBytes(w.json, "[]"));
         // 17 Chinese characters: 34 bytes in GBK.
-        const Run run = qbank({u"tree-build"_s, json, file, u"--key"_s, QString(17, u'书')});
+        const Run run = qbank({u"tree-build"_s, w.json, w.file, u"--key"_s, QString(17, u'书')});
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(u"34 bytes"_s) && run.err.contains(u"at most 32"_s), qPrintable(run.err));
-        QVERIFY(!QFile::exists(file));
-        QCOMPARE(qbank({u"tree-build"_s, json, file, u"--key"_s, QString(16, u'书')}).exitCode, 0);
+        QVERIFY(!QFile::exists(w.file));
+        QCOMPARE(qbank({u"tree-build"_s, w.json, w.file, u"--key"_s, QString(16, u'书')}).exitCode, 0);
     }
 
     void badJsonIsRefused_data()
@@ -169,14 +173,12 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        const QString jsonFile = dir.filePath(u"tree.json"_s);
-        const QString file = dir.filePath(u"tree.txt"_s);
-        QVERIFY(writeBytes(jsonFile, json));
-        const Run run = qbank({u"tree-build"_s, jsonFile, file});
+        const Workspace w;
+        QVERIFY(writeBytes(w.json, json));
+        const Run run = qbank({u"tree-build"_s, w.json, w.file});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
-        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(w.file));
     }
 };
 
