@@ -1,0 +1,71 @@
+// qbank: the question-bank tool of xingce.
+#include "CommandLine.h"
+#include "Commands.h"
+
+#include "common/Failure.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Command
+{
+    QString name;
+    QString synopsis;
+    QString summary;
+    int (*run)(const QStringList& args);
+};
+
+const Command Commands[] = {
+    {u"tree-dump"_s, u"tree-dump FILE [--key KEY]"_s, u"print a tree file as JSON"_s, qbank::treeDump},
+    {u"tree-build"_s, u"tree-build JSON OUT [--key KEY]"_s, u"write a tree file from JSON"_s, qbank::treeBuild},
+};
+
+QString usage()
+{
+    QString text = u"Usage: qbank COMMAND [ARGUMENTS]\n\n"
+                   u"The question-bank tool of xingce.\n\n"
+                   u"Commands:\n"_s;
+    for (const Command& command : Commands)
+        text += u"  %1  %2\n"_s.arg(command.synopsis.leftJustified(34), command.summary);
+    text += u"  %1  %2\n"_s.arg(u"--help"_s.leftJustified(34), u"show this help"_s);
+    text += u"\nKEY is a tree file's key string: UTF-8 here, used as its GBK bytes (at most 32).\n"
+            u"Without --key the empty key is used, the key of the topic tree file tbh.txt.\n"
+            u"Exit codes: 0 done, 1 failed (the message says why), 2 wrong arguments.\n"_s;
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (!args.isEmpty() && (args.first() == u"--help"_s || args.first() == u"-h"_s)) {
+        qbank::printOut(usage());
+        return qbank::Success;
+    }
+    const auto command = std::find_if(std::begin(Commands), std::end(Commands), [&](const Command& c) {
+        return !args.isEmpty() && c.name == args.first();
+    });
+    if (command == std::end(Commands)) {
+        if (!args.isEmpty())
+            qbank::printError(u"qbank: unknown command %1\n\n"_s.arg(args.first()));
+        qbank::printError(usage());
+        return qbank::UsageError;
+    }
+    try {
+        return command->run(args.mid(1));
+    } catch (const qbank::UsageFailure& failure) {
+        qbank::printError(u"qbank %1: %2\nUsage: qbank %3\n"_s.arg(command->name, failure.message(), command->synopsis));
+        return qbank::UsageError;
+    } catch (const xc::Failure& failure) {
+        qbank::printError(u"qbank %1: %2\n"_s.arg(command->name, failure.message()));
+        return qbank::Failed;
+    }
+}
