@@ -1,0 +1,569 @@
+#include "app/Form1.h"
+
+#include "app/SingleInstance.h"
+#include "calc/CalculatorPanel.h"
+#include "common/Dialogs.h"
+#include "common/ErrorGuard.h"
+#include "common/Failure.h"
+#include "common/Gbk.h"
+#include "sheets/DocumentView.h"
+#include "sheets/SheetController.h"
+#include "sheets/TopicTreeView.h"
+#include "store/ProtectedTreeFile.h"
+#include "store/QuestionDatabase.h"
+#include "xingce/Settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool g_leaveEventLoopOnEnd = true;
+
+const QString SystemCaption = u"系统提示"_s;
+
+// The title drawn in the caption area while a topic is selected.
+constexpr QPoint TitlePosition(398, 32);
+
+QWidget* panel(const QString& name, QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+template<typename Layout>
+Layout* bareLayout(QWidget* owner)
+{
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QString instructionText()
+{
+    return u"<p align='center' style='color:#008000; font-weight:bold; font-size:20px;'>使用说明</p>"
+           "<p style='text-indent:2em;'>本软件收录的试题按国家公务员录用考试行政职业能力测验的题型编写，"
+           "按常识判断、言语理解与表达、数量关系、判断推理、资料分析五大部分分类，分为浏览、练习、收藏三个版块，"
+           "每个专题的试题又按做题结果细分为未做、做对、做错三类。</p>"
+           "<p style='text-indent:2em;'>在浏览模式下，选择选项后程序立即判断正误，并可打开查看该题的解析；"
+           "在练习模式下，程序既不即时判断，也不提供解析，交卷后统一评判，保存后做题结果计入各专题的列表。</p>"
+           "<p style='text-indent:2em;'>为便于数量关系和资料分析的计算，程序提供了一个表达式计算器。</p>"_s;
+}
+
+} // namespace
+
+TForm1::TForm1(const QString& dataFolder, const QString& instanceKey, QWidget* parent)
+    : TSkinForm(parent)
+    , m_dataFolder(dataFolder)
+    , m_instanceKey(instanceKey.isEmpty() ? xc::applicationTitle() : instanceKey)
+{
+    setObjectName(u"Form1"_s);
+    buildControls();
+    xc::runGuarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    // The documents own their controls; they go before the form's children.
+    m_sheets.reset();
+}
+
+QString TForm1::defaultDataFolder()
+{
+    return QCoreApplication::applicationDirPath() + u"/data"_s;
+}
+
+void TForm1::setLeaveEventLoopOnEnd(bool leave)
+{
+    g_leaveEventLoopOnEnd = leave;
+}
+
+QString TForm1::topicTreeFile() const
+{
+    return m_dataFolder + u"/tbh.txt"_s;
+}
+
+QString TForm1::favoritesTreeFile() const
+{
+    return m_dataFolder + u"/scj.txt"_s;
+}
+
+QString TForm1::databaseFile() const
+{
+    return m_dataFolder + u"/gwygk.docx"_s;
+}
+
+bool TForm1::databaseOpen() const
+{
+    return m_database && m_database->isOpen() && TinyTable4 && TinyTable4->isOpen();
+}
+
+void TForm1::requestEnd()
+{
+    m_endRequested = true;
+    // Posted, so the end comes when the event loop runs; exit() closes no
+    // window, so neither the exit question nor the saving runs.
+    if (g_leaveEventLoopOnEnd)
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+// --- Controls ----------------------------------------------------------------------
+
+void TForm1::buildControls()
+{
+    resize(889, 661);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    RzPanel1 = panel(u"RzPanel1"_s, this);
+    auto* contentLayout = bareLayout<QVBoxLayout>(RzPanel1);
+    auto* columns = bareLayout<QHBoxLayout>(nullptr);
+    contentLayout->addLayout(columns, 1);
+
+    // Left column: status buttons above the two trees.
+    RzPanel2 = panel(u"RzPanel2"_s, RzPanel1);
+    RzPanel2->setFixedWidth(218);
+    columns->addWidget(RzPanel2);
+    auto* left = bareLayout<QVBoxLayout>(RzPanel2);
+    RzPanel11 = panel(u"RzPanel11"_s, RzPanel2);
+    RzPanel11->setFixedHeight(30);
+    auto* statusRow = bareLayout<QHBoxLayout>(RzPanel11);
+    statusRow->setContentsMargins(12, 0, 12, 0);
+    QFont statusFont(u"宋体"_s);
+    statusFont.setPixelSize(14);
+    auto status = [&](const QString& name, const QString& text) {
+        auto* b = new QRadioButton(text, RzPanel11);
+        b->setObjectName(name);
+        b->setFont(statusFont);
+        statusRow->addWidget(b);
+        return b;
+    };
+    RzRadioButton1 = status(u"RzRadioButton1"_s, u"未做"_s);
+    RzRadioButton2 = status(u"RzRadioButton2"_s, u"做错"_s);
+    RzRadioButton3 = status(u"RzRadioButton3"_s, u"做对"_s);
+    RzRadioButton1->setChecked(true);
+    left->addWidget(RzPanel11);
+
+    QFont treeFont(u"宋体"_s);
+    treeFont.setPixelSize(15);
+    m_topicModel = new TopicTreeModel(m_topicTree, this);
+    m_favoritesModel = new TopicTreeModel(m_favoritesTree, this);
+    fcTreeView1 = new TopicTreeView(RzPanel2);
+    fcTreeView1->setObjectName(u"fcTreeView1"_s);
+    fcTreeView1->setFont(treeFont);
+    fcTreeView1->setTopicModel(m_topicModel);
+    left->addWidget(fcTreeView1, 1);
+    scj = new TopicTreeView(RzPanel2);
+    scj->setObjectName(u"scj"_s);
+    scj->setFont(treeFont);
+    scj->setTopicModel(m_favoritesModel);
+    scj->hide();
+    left->addWidget(scj, 1);
+
+    // Right: the question area.
+    RzPanel10 = panel(u"RzPanel10"_s, RzPanel1);
+    columns->addWidget(RzPanel10, 1);
+    auto* right = bareLayout<QVBoxLayout>(RzPanel10);
+
+    RzPanel6 = panel(u"RzPanel6"_s, RzPanel10);
+    RzPanel6->setFixedHeight(30);
+    auto* bar = bareLayout<QHBoxLayout>(RzPanel6);
+    bar->setContentsMargins(6, 2, 4, 2);
+    bar->setSpacing(4);
+    QFont barFont(u"宋体"_s);
+    barFont.setPixelSize(14);
+    auto label = [&](const QString& text) {
+        auto* l = new QLabel(text, RzPanel6);
+        l->setFont(barFont);
+        bar->addWidget(l);
+    };
+    auto list = [&](const QString& name) {
+        auto* c = new QComboBox(RzPanel6);
+        c->setObjectName(name);
+        c->setMinimumWidth(60);
+        bar->addWidget(c);
+        return c;
+    };
+    label(u"查找"_s);
+    RzComboBox1 = list(u"RzComboBox1"_s);
+    bar->addSpacing(10);
+    label(u"标注"_s);
+    RzComboBox2 = list(u"RzComboBox2"_s);
+    for (const QString& name : {u"Meter1"_s, u"Meter2"_s}) {
+        auto* meter = new QProgressBar(RzPanel6);
+        meter->setObjectName(name);
+        meter->hide();
+    }
+    bar->addStretch(1);
+    RzPanel7 = panel(u"RzPanel7"_s, RzPanel6);
+    auto* practice = bareLayout<QHBoxLayout>(RzPanel7);
+    practice->setSpacing(4);
+    auto button = [](const QString& name, const QString& text, QWidget* parent) {
+        auto* b = new QPushButton(text, parent);
+        b->setObjectName(name);
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    RzBmpButton3 = button(u"RzBmpButton3"_s, u"终止练习"_s, RzPanel7);
+    RzBmpButton4 = button(u"RzBmpButton4"_s, u"交卷"_s, RzPanel7);
+    RzBut_save = button(u"RzBut_save"_s, u"保存"_s, RzPanel7);
+    RzBut_save->setEnabled(false);
+    practice->addWidget(RzBmpButton3);
+    practice->addWidget(RzBmpButton4);
+    practice->addWidget(RzBut_save);
+    RzPanel7->hide();
+    bar->addWidget(RzPanel7);
+    RzBmpButton5 = button(u"RzBmpButton5"_s, u"关闭"_s, RzPanel6);
+    bar->addWidget(RzBmpButton5);
+    RzPanel6->hide();
+    right->addWidget(RzPanel6);
+
+    SMWJ = new QLabel(RzPanel10);
+    SMWJ->setObjectName(u"SMWJ"_s);
+    SMWJ->setFixedHeight(339);
+    SMWJ->setWordWrap(true);
+    SMWJ->setTextFormat(Qt::RichText);
+    SMWJ->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    SMWJ->setContentsMargins(24, 16, 24, 8);
+    QFont instructionFont(u"宋体"_s);
+    instructionFont.setPixelSize(16);
+    SMWJ->setFont(instructionFont);
+    SMWJ->setText(instructionText());
+    right->addWidget(SMWJ);
+
+    JvSpecialProgress1 = new QProgressBar(RzPanel10);
+    JvSpecialProgress1->setObjectName(u"JvSpecialProgress1"_s);
+    JvSpecialProgress1->setFixedHeight(28);
+    JvSpecialProgress1->setTextVisible(false);
+    JvSpecialProgress1->hide();
+    right->addWidget(JvSpecialProgress1);
+
+    RzPageControl1 = new QStackedWidget(RzPanel10);
+    RzPageControl1->setObjectName(u"RzPageControl1"_s);
+    TabSheet1 = panel(u"TabSheet1"_s, RzPageControl1);
+    TabSheet2 = panel(u"TabSheet2"_s, RzPageControl1);
+    RzPageControl1->addWidget(TabSheet1);
+    RzPageControl1->addWidget(TabSheet2);
+    auto* RzPanel4 = panel(u"RzPanel4"_s, TabSheet1);
+    bareLayout<QVBoxLayout>(TabSheet1)->addWidget(RzPanel4);
+    m_splitter = new QSplitter(Qt::Vertical, RzPanel4);
+    m_splitter->setChildrenCollapsible(false);
+    bareLayout<QVBoxLayout>(RzPanel4)->addWidget(m_splitter);
+    RVE4 = new DocumentView(m_splitter);
+    RVE4->setObjectName(u"RVE4"_s);
+    RVE3 = new DocumentView(m_splitter);
+    RVE3->setObjectName(u"RVE3"_s);
+    m_splitter->addWidget(RVE4);
+    m_splitter->addWidget(RVE3);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setSizes({400, 174});
+    m_splitter->handle(1)->setObjectName(u"Splitter1"_s);
+    RVE3->hide();
+    RzPageControl1->hide();
+    right->addWidget(RzPageControl1, 1);
+    right->addStretch(0);
+
+    RzPanel8 = new xc::CalculatorPanel(RzPanel10);
+    RzPanel8->setFixedHeight(182);
+    RzPanel8->hide();
+    right->addWidget(RzPanel8);
+
+    // The hidden strip with the builders' buttons and the drawn numbers.
+    RzPanel3 = panel(u"RzPanel3"_s, RzPanel1);
+    RzPanel3->setFixedHeight(28);
+    auto* RzPanel5 = panel(u"RzPanel5"_s, RzPanel3);
+    RzPanel5->setAutoFillBackground(true);
+    QPalette strip = RzPanel5->palette();
+    strip.setColor(QPalette::Window, QColor(213, 218, 255));
+    RzPanel5->setPalette(strip);
+    bareLayout<QHBoxLayout>(RzPanel3)->addWidget(RzPanel5);
+    auto* builders = bareLayout<QHBoxLayout>(RzPanel5);
+    auto* RzBmpButton1 = button(u"RzBmpButton1"_s, u"客观"_s, RzPanel5);
+    auto* RzBmpButton2 = button(u"RzBmpButton2"_s, u"阅读"_s, RzPanel5);
+    auto* RzBmpButton6 = button(u"RzBmpButton6"_s, u"收藏"_s, RzPanel5);
+    Memo1 = new QPlainTextEdit(RzPanel5);
+    Memo1->setObjectName(u"Memo1"_s);
+    builders->addWidget(RzBmpButton1);
+    builders->addWidget(RzBmpButton2);
+    builders->addWidget(RzBmpButton6);
+    builders->addWidget(Memo1);
+    RzPanel3->hide();
+    contentLayout->addWidget(RzPanel3);
+
+    AdvPopupMenu1 = new QMenu(this);
+    AdvPopupMenu1->setObjectName(u"AdvPopupMenu1"_s);
+    const std::pair<const char*, QString> items[] = {{"N1", u"设置"_s}, {"N2", u"帮助"_s}, {"N3", u"关于"_s}};
+    for (const auto& [name, text] : items)
+        AdvPopupMenu1->addAction(text)->setObjectName(QString::fromLatin1(name));
+
+    SheetWidgets w;
+    w.form = this;
+    w.fcTreeView1 = fcTreeView1;
+    w.scj = scj;
+    w.RzRadioButton1 = RzRadioButton1;
+    w.RzRadioButton2 = RzRadioButton2;
+    w.RzRadioButton3 = RzRadioButton3;
+    w.RzPanel10 = RzPanel10;
+    w.RzPanel6 = RzPanel6;
+    w.RzPanel7 = RzPanel7;
+    w.RzPanel8 = RzPanel8;
+    w.SMWJ = SMWJ;
+    w.JvSpecialProgress1 = JvSpecialProgress1;
+    w.RzPageControl1 = RzPageControl1;
+    w.TabSheet2 = TabSheet2;
+    w.RVE4 = RVE4;
+    w.RVE3 = RVE3;
+    w.Splitter1 = m_splitter->handle(1);
+    w.RzComboBox1 = RzComboBox1;
+    w.RzComboBox2 = RzComboBox2;
+    w.RzBmpButton3 = RzBmpButton3;
+    w.RzBmpButton4 = RzBmpButton4;
+    w.RzBut_save = RzBut_save;
+    w.RzBmpButton5 = RzBmpButton5;
+    w.Memo1 = Memo1;
+    w.calculatorClearKey = RzPanel8->findChild<QAbstractButton*>(u"RzToolbarButton4"_s);
+    m_sheets = std::make_unique<SheetController>(w, m_topicTree, m_favoritesTree);
+    SheetController* s = m_sheets.get();
+
+    // Every handler runs under the error-box guard.
+    auto guarded = [](auto handler) { return [handler] { xc::runGuarded(handler); }; };
+    connect(s, &SheetController::titleChanged, this, [this] { update(titleRect()); });
+    connect(fcTreeView1, &TopicTreeView::treeClicked, this, guarded([s] { s->fcTreeView1Click(); }));
+    connect(RzRadioButton1, &QRadioButton::toggled, this, [s](bool on) {
+        if (on)
+            xc::runGuarded([s] { s->RzRadioButton1Click(); });
+    });
+    connect(RzRadioButton2, &QRadioButton::toggled, this, [s](bool on) {
+        if (on)
+            xc::runGuarded([s] { s->RzRadioButton2Click(); });
+    });
+    connect(RzRadioButton3, &QRadioButton::toggled, this, [s](bool on) {
+        if (on)
+            xc::runGuarded([s] { s->RzRadioButton3Click(); });
+    });
+    connect(RzBmpButton1, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton1Click(); }));
+    connect(RzBmpButton3, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton3Click(); }));
+    connect(RzBmpButton4, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton4Click(); }));
+    connect(RzBut_save, &QPushButton::clicked, this, guarded([s] { s->RzBut_saveClick(); }));
+    connect(RzBmpButton5, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton5Click(); }));
+    connect(RzComboBox1, &QComboBox::activated, this, guarded([s] { s->RzComboBox1Click(); }));
+    connect(RzComboBox2, &QComboBox::activated, this, guarded([s] { s->RzComboBox2Click(); }));
+}
+
+// --- Start-up ----------------------------------------------------------------------
+
+void TForm1::MusicResToFile(const QString& resName, const QString& resType, const QString& fileName)
+{
+    QFile resource(u":/"_s + resType.toUpper() + u"/"_s + resName.toUpper());
+    if (!resource.open(QIODevice::ReadOnly))
+        throw xc::Failure(u"Resource %1 of type %2 not found"_s.arg(resName, resType));
+    const QByteArray bytes = resource.readAll();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw xc::Failure(u"Cannot create file \"%1\". %2"_s.arg(QDir::toNativeSeparators(fileName),
+                                                                  file.errorString()));
+}
+
+void TForm1::loadTree(TopicTreeView* view, xc::TopicTree& tree, const QString& file, const QString& resName,
+                      const QString& resType, const QByteArray& key, bool fillLists)
+{
+    if (!QFileInfo::exists(file))
+        MusicResToFile(resName, resType, file);
+    xc::ProtectedTreeFile::LoadFromProtectedFile(tree, file, key);
+    view->topicModel()->reset();
+    if (fillLists)
+        tree.forEachNode([](xc::TopicNode& node) { node.fillListsFromTexts(); });
+    view->setSingleExpand(true);
+    view->expandAll();
+}
+
+void TForm1::FormCreate()
+{
+    m_instance = std::make_unique<SingleInstance>(m_instanceKey);
+    if (m_instance->anotherIsRunning()) {
+        xc::showMessage(u"本程序已经打开过了!"_s, SystemCaption, xc::MessageIcon::Information);
+        requestEnd();
+    }
+
+    try {
+        loadTree(fcTreeView1, m_topicTree, topicTreeFile(), u"SRC1"_s, u"FILE1"_s, QByteArray(), true);
+        loadTree(scj, m_favoritesTree, favoritesTreeFile(), u"SRC2"_s, u"FILE2"_s,
+                 xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8)), false);
+    } catch (const xc::Failure&) {
+        // A damaged tree file must never be overwritten by an empty tree at
+        // exit: the program ends once the error box has been seen.
+        requestEnd();
+        throw;
+    }
+
+    RVE4->setMargins(RVE4->documentMargins().left(), 5, RVE4->documentMargins().right(), 5);
+    m_sheets->state().StatusFilter = u"0"_s;
+    m_sheets->state().PracticeMode = u"0"_s;
+
+    AddModuleButton(100, u"浏  览"_s, u"Module_Home_png"_s, u"Skin"_s);
+    AddModuleButton(101, u"练  习"_s, u"Module_protec_png"_s, u"Skin"_s);
+    AddModuleButton(104, u"收  藏"_s, u"Module_clock_png"_s, u"Skin"_s);
+    AddModuleButton(103, u"计算器"_s, u"Module_tools_png"_s, u"Skin"_s);
+    SelectModule(100);
+    SetBackground(u"BkImage1_jpg"_s, u"Skin"_s, 255, 150, 60, 60);
+}
+
+void TForm1::FormShow()
+{
+    if (m_endRequested)
+        return;
+    auto database = std::make_unique<QuestionDatabase>();
+    auto kgt = std::make_unique<QuestionTable>(*database);
+    auto ydtTG = std::make_unique<QuestionTable>(*database);
+    auto ydt = std::make_unique<QuestionTable>(*database);
+    const bool opened = database->open(databaseFile(), QByteArrayView(xc::settings::DatabasePasswordUtf8))
+        && kgt->open("kgt", "BHSY") && ydtTG->open("ydtTG", "BHSY") && ydt->open("ydt", "BHSY");
+    if (!opened) {
+        xc::showMessage(u"数据文件丢失或损坏!"_s, SystemCaption, xc::MessageIcon::Information);
+        requestEnd();
+        return;
+    }
+    m_database = std::move(database);
+    TinyTable1 = std::move(kgt);
+    TinyTable3 = std::move(ydtTG);
+    TinyTable4 = std::move(ydt);
+    m_sheets->setTables(TinyTable1.get(), TinyTable3.get(), TinyTable4.get());
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    TSkinForm::showEvent(event);
+    // Shown again after a restore from minimised: the database is open already.
+    if (!m_shown) {
+        m_shown = true;
+        xc::runGuarded([this] { FormShow(); });
+    }
+}
+
+// --- Exit ---------------------------------------------------------------------------
+
+bool TForm1::FormCloseQuery()
+{
+    if (xc::showMessage(u"您确定要退出吗？"_s, SystemCaption, xc::MessageIcon::Question, xc::MessageButtons::YesNo)
+        != xc::MessageResult::Yes)
+        return false;
+    fcTreeView1->copyExpandedToNodes();
+    scj->copyExpandedToNodes();
+    xc::ProtectedTreeFile::SaveToProtectedFile(m_topicTree, topicTreeFile(), QByteArray());
+    xc::ProtectedTreeFile::SaveToProtectedFile(m_favoritesTree, favoritesTreeFile(),
+                                               xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8)));
+    m_sheets->RzBmpButton5Click();
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool canClose = false;
+    xc::runGuarded([&] { canClose = FormCloseQuery(); });
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// --- Modules, layout, title -------------------------------------------------------------
+
+void TForm1::ModuleCommand(int WParam, int)
+{
+    xc::runGuarded([this, WParam] {
+        ExerciseState& state = m_sheets->state();
+        switch (WParam) {
+        case 100:
+        case 101:
+            SelectModule(WParam);
+            m_sheets->RzBmpButton5Click();
+            state.PracticeMode = WParam == 100 ? u"0"_s : u"1"_s;
+            RzPageControl1->setCurrentWidget(TabSheet1);
+            fcTreeView1->show();
+            scj->hide();
+            RzPanel7->setVisible(WParam == 101);
+            break;
+        case 104:
+            SelectModule(104);
+            RzPageControl1->setCurrentWidget(TabSheet1);
+            m_sheets->RzBmpButton5Click();
+            fcTreeView1->hide();
+            scj->show();
+            break;
+        case 103: {
+            SelectModule(103);
+            RzPanel10->show();
+            RzPanel8->show();
+            if (auto* entry = RzPanel8->findChild<QLineEdit*>(u"RzEdit1"_s)) {
+                entry->setFocus();
+                entry->setCursorPosition(int(entry->text().size()));
+            }
+            if (auto* clear = RzPanel8->findChild<QAbstractButton*>(u"RzToolbarButton4"_s))
+                clear->click();
+            break;
+        }
+        case -5:
+            AdvPopupMenu1->popup(QCursor::pos());
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TForm1::FormResize()
+{
+    RzPanel1->setGeometry(0, ContentPanelTop, width(), std::max(0, height() - ContentPanelTop));
+    update();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    TSkinForm::resizeEvent(event);
+    FormResize();
+}
+
+QRect TForm1::titleRect() const
+{
+    return QRect(TitlePosition, QSize(std::max(0, width() - TitlePosition.x() - 8), 56));
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    TSkinForm::paintEvent(event);
+    // The exercise title lives in the caption area while a topic is selected.
+    if (!fcTreeView1 || !fcTreeView1->selectedNode() || m_sheets->state().SheetTitle.isEmpty())
+        return;
+    QPainter painter(this);
+    QFont font(u"微软雅黑"_s);
+    font.setPointSize(24);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::Base));
+    painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_sheets->state().SheetTitle);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "skin/SkinForm.h"
+#include "store/TopicTree.h"
+
+#include <QString>
+
+#include <memory>
+
+class DocumentView;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QStackedWidget;
+class QuestionDatabase;
+class QuestionTable;
+class SheetController;
+class SingleInstance;
+class TopicTreeModel;
+class TopicTreeView;
+
+namespace xc {
+class CalculatorPanel;
+}
+
+// The program's one window: the topic and favorites trees on the left, the
+// question area on the right, the calculator below it, in the self-painted
+// frame. The data folder and the single-instance key are arguments so tests
+// run the real form on a copy of the data beside a running program.
+class TForm1 : public TSkinForm
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(const QString& dataFolder = defaultDataFolder(), const QString& instanceKey = QString(),
+                    QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The folder "data" beside the executable.
+    static QString defaultDataFolder();
+    // The content panel starts below the caption area and the module bar.
+    static constexpr int ContentPanelTop = 104;
+
+    // An end requested by the program itself (second instance, unreadable
+    // files) leaves the event loop as soon as it runs: no exit question, no
+    // file written. Tests turn the leaving off and look at the request.
+    bool endRequested() const { return m_endRequested; }
+    static void setLeaveEventLoopOnEnd(bool leave);
+
+    xc::TopicTree& topicTree() { return m_topicTree; }
+    xc::TopicTree& favoritesTree() { return m_favoritesTree; }
+    SheetController& sheets() { return *m_sheets; }
+    const QString& dataFolder() const { return m_dataFolder; }
+    QString topicTreeFile() const;
+    QString favoritesTreeFile() const;
+    QString databaseFile() const;
+    bool databaseOpen() const;
+
+    // Writes a resource carried by the program ("SRC1" of type "FILE1", ...) to a file.
+    void MusicResToFile(const QString& resName, const QString& resType, const QString& fileName);
+
+protected:
+    void ModuleCommand(int WParam, int LParam) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildControls();
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormResize();
+    void requestEnd();
+    void loadTree(TopicTreeView* view, xc::TopicTree& tree, const QString& file, const QString& resName,
+                  const QString& resType, const QByteArray& key, bool fillLists);
+    QRect titleRect() const;
+
+    QString m_dataFolder;
+    QString m_instanceKey;
+    bool m_endRequested = false;
+    bool m_shown = false;
+    std::unique_ptr<SingleInstance> m_instance;
+
+    xc::TopicTree m_topicTree;
+    xc::TopicTree m_favoritesTree;
+    std::unique_ptr<QuestionDatabase> m_database;
+    std::unique_ptr<QuestionTable> TinyTable1; // kgt
+    std::unique_ptr<QuestionTable> TinyTable3; // ydtTG
+    std::unique_ptr<QuestionTable> TinyTable4; // ydt
+
+    QWidget* RzPanel1 = nullptr;
+    QWidget* RzPanel2 = nullptr;
+    QWidget* RzPanel11 = nullptr;
+    QRadioButton* RzRadioButton1 = nullptr;
+    QRadioButton* RzRadioButton2 = nullptr;
+    QRadioButton* RzRadioButton3 = nullptr;
+    TopicTreeView* fcTreeView1 = nullptr;
+    TopicTreeView* scj = nullptr;
+    TopicTreeModel* m_topicModel = nullptr;
+    TopicTreeModel* m_favoritesModel = nullptr;
+    QWidget* RzPanel3 = nullptr;
+    QWidget* RzPanel10 = nullptr;
+    QWidget* RzPanel6 = nullptr;
+    QComboBox* RzComboBox1 = nullptr;
+    QComboBox* RzComboBox2 = nullptr;
+    QWidget* RzPanel7 = nullptr;
+    QPushButton* RzBmpButton3 = nullptr;
+    QPushButton* RzBmpButton4 = nullptr;
+    QPushButton* RzBut_save = nullptr;
+    QPushButton* RzBmpButton5 = nullptr;
+    QLabel* SMWJ = nullptr;
+    QProgressBar* JvSpecialProgress1 = nullptr;
+    QStackedWidget* RzPageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QSplitter* m_splitter = nullptr;
+    DocumentView* RVE4 = nullptr;
+    DocumentView* RVE3 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    xc::CalculatorPanel* RzPanel8 = nullptr;
+    QMenu* AdvPopupMenu1 = nullptr;
+    std::unique_ptr<SheetController> m_sheets;
+};
