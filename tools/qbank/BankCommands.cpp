@@ -3,11 +3,13 @@
 #include "common/Gbk.h"
 #include "store/QuestionDatabase.h"
 #include "store/StoredDocument.h"
+#include "tools/qbank/AikenImport.h"
 #include "tools/qbank/BankCompiler.h"
 
 #include "xingce/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 using namespace Qt::Literals::StringLiterals;
@@ -188,6 +190,26 @@ int dump(const QStringList& args, QTextStream& out, QTextStream& err)
             return 1;
         }
     }
+    return 0;
+}
+
+int aiken(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.size() != 2) {
+        err << "usage: qbank aiken FILE FIRST_NUMBER" << Qt::endl;
+        return 2;
+    }
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << u"qbank: %1: %2"_s.arg(args[0], file.errorString()) << Qt::endl;
+        return 1;
+    }
+    Diagnostics diagnostics;
+    const QString converted = importAiken(QString::fromUtf8(file.readAll()), args[1], args[0], diagnostics);
+    printProblems(diagnostics, err);
+    if (diagnostics.hasErrors())
+        return 1;
+    out << converted << Qt::flush;
     return 0;
 }
 

@@ -14,5 +14,7 @@ int build(const QStringList& args, QTextStream& out, QTextStream& err);
 int check(const QStringList& args, QTextStream& out, QTextStream& err);
 // qbank dump DB_FILE [TABLE [BH]]: the database's records, readably.
 int dump(const QStringList& args, QTextStream& out, QTextStream& err);
+// qbank aiken FILE FIRST_NUMBER: Moodle "Aiken" questions in the bank's format.
+int aiken(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace qbank

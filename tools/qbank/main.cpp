@@ -16,6 +16,7 @@ void usage(QTextStream& out)
            "  build BANK_DIR OUT_DIR     compile the bank into gwygk.docx, tbh.txt and scj.txt\n"
            "  check BANK_DIR             report every problem of the bank as file:line: message\n"
            "  dump DB_FILE [TABLE [BH]]  print the database's records readably\n"
+           "  aiken FILE FIRST_NUMBER    convert Moodle Aiken questions into the bank's format\n"
         << Qt::flush;
 }
 
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
         return qbank::check(rest, out, err);
     if (command == u"dump"_s)
         return qbank::dump(rest, out, err);
+    if (command == u"aiken"_s)
+        return qbank::aiken(rest, out, err);
     if (command == u"--help"_s || command == u"-h"_s) {
         usage(out);
         return 0;
