@@ -64,6 +64,7 @@ class TestQuestionDatabase : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void committedFixtureHoldsTheGeneratorsContent();
     void locateFindsTheFirstKeyWithThePrefix_data();
     void locateFindsTheFirstKeyWithThePrefix();
@@ -80,12 +81,17 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    QuestionDatabase m_fixture; // the committed fixture, opened once
 };
+
+void TestQuestionDatabase::initTestCase()
+{
+    QVERIFY2(m_fixture.open(FixturePath, dbfixture::Password), qPrintable(m_fixture.errorString()));
+}
 
 void TestQuestionDatabase::committedFixtureHoldsTheGeneratorsContent()
 {
-    QuestionDatabase db;
-    QVERIFY2(db.open(FixturePath, dbfixture::Password), qPrintable(db.errorString()));
+    QuestionDatabase& db = m_fixture;
     const QuestionDatabaseContent expected = dbfixture::content();
 
     const auto walk = [&](const char* name, bool isQuestion) {
@@ -149,9 +155,7 @@ void TestQuestionDatabase::locateFindsTheFirstKeyWithThePrefix()
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, found);
 
-    QuestionDatabase db;
-    QVERIFY2(db.open(FixturePath, dbfixture::Password), qPrintable(db.errorString()));
-    QuestionTable t(db);
+    QuestionTable t(m_fixture);
     QVERIFY2(t.open(table), qPrintable(t.errorString()));
     QVERIFY(t.first());
     QCOMPARE(t.locate(key), !found.isEmpty());
@@ -163,9 +167,7 @@ void TestQuestionDatabase::locateFindsTheFirstKeyWithThePrefix()
 
 void TestQuestionDatabase::readsTheFieldsOfTheLocatedRecord()
 {
-    QuestionDatabase db;
-    QVERIFY(db.open(FixturePath, dbfixture::Password));
-    QuestionTable kgt(db);
+    QuestionTable kgt(m_fixture);
     QVERIFY(kgt.open("kgt", "BHSY"));
     QVERIFY(kgt.locate("12"));
     QCOMPARE(kgt.stringField("DA"), QByteArray("B"));
@@ -194,9 +196,7 @@ void TestQuestionDatabase::readsTheFieldsOfTheLocatedRecord()
 
 void TestQuestionDatabase::copiesABlobIntoAStream()
 {
-    QuestionDatabase db;
-    QVERIFY(db.open(FixturePath, dbfixture::Password));
-    QuestionTable passages(db);
+    QuestionTable passages(m_fixture);
     QVERIFY(passages.open("ydtTG"));
     QVERIFY(passages.locate("8301"));
     QBuffer stream;
@@ -214,9 +214,7 @@ void TestQuestionDatabase::copiesABlobIntoAStream()
 
 void TestQuestionDatabase::reopeningAnOpenTableKeepsItsRecord()
 {
-    QuestionDatabase db;
-    QVERIFY(db.open(FixturePath, dbfixture::Password));
-    QuestionTable t(db);
+    QuestionTable t(m_fixture);
     QVERIFY(t.open("ydt", "BHSY"));
     QVERIFY(t.locate("2"));
     QVERIFY(t.open("ydt", "BHSY"));
@@ -229,9 +227,7 @@ void TestQuestionDatabase::reopeningAnOpenTableKeepsItsRecord()
 
 void TestQuestionDatabase::lookupsSearchTheIndex()
 {
-    QuestionDatabase db;
-    QVERIFY(db.open(FixturePath, dbfixture::Password));
-    QuestionTable t(db);
+    QuestionTable t(m_fixture);
     QVERIFY(t.open("kgt"));
     QVERIFY(t.locate("12"));
     QVERIFY(!t.stringField("DA").isEmpty());

@@ -44,6 +44,14 @@ int countTopics(const QList<OutlineNode>& nodes)
     return count;
 }
 
+QString summary(const CompiledBank& bank)
+{
+    return u"%1 topics, %2 objective questions, %3 passages, %4 reading questions"_s.arg(countTopics(bank.outline))
+        .arg(bank.content.objective.size())
+        .arg(bank.content.passages.size())
+        .arg(bank.content.reading.size());
+}
+
 QString describe(const StoredItem& item)
 {
     static const QStringList textStyles = {u""_s, u"Heading"_s, u"Subheading"_s, u"Keywords"_s, u"Jump 1"_s,
@@ -121,12 +129,7 @@ int build(const QStringList& args, QTextStream& out, QTextStream& err)
         err << u"qbank: %1"_s.arg(error) << Qt::endl;
         return 1;
     }
-    out << u"%1: %2 objective questions, %3 passages, %4 reading questions; %5 topics"_s.arg(database)
-               .arg(bank.content.objective.size())
-               .arg(bank.content.passages.size())
-               .arg(bank.content.reading.size())
-               .arg(countTopics(bank.outline))
-        << Qt::endl;
+    out << u"%1: %2"_s.arg(database, summary(bank)) << Qt::endl;
     return 0;
 }
 
@@ -143,12 +146,7 @@ int check(const QStringList& args, QTextStream& out, QTextStream& err)
         err << u"%1 errors"_s.arg(diagnostics.errorCount()) << Qt::endl;
         return 1;
     }
-    out << u"%1: %2 topics, %3 objective questions, %4 passages, %5 reading questions"_s.arg(args[0])
-               .arg(countTopics(bank.outline))
-               .arg(bank.content.objective.size())
-               .arg(bank.content.passages.size())
-               .arg(bank.content.reading.size())
-        << Qt::endl;
+    out << u"%1: %2"_s.arg(args[0], summary(bank)) << Qt::endl;
     return 0;
 }
 
