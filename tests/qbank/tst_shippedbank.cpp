@@ -1,7 +1,12 @@
 // The bank that ships with the program: clean, and as large as promised.
 #include "tools/qbank/BankCompiler.h"
+#include "tools/qbank/BankTrees.h"
 
 #include "common/Gbk.h"
+#include "store/ProtectedTreeFile.h"
+#include "xingce/Settings.h"
+
+#include <QFile>
 
 #include <QTest>
 
@@ -91,6 +96,31 @@ private slots:
         QVERIFY(parts.contains(5)); // data material in 资料分析
         QVERIFY2(largest >= 11, qPrintable(QString::number(largest)));
         QCOMPARE(m_bank.content.passages.size(), parts.size());
+    }
+
+    void programCarriesTheInitialTreeFiles_data()
+    {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<bool>("favorites");
+        QTest::newRow("topic tree") << u":/FILE1/SRC1"_s << QByteArray() << false;
+        QTest::newRow("favorites tree")
+            << u":/FILE2/SRC2"_s << xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8)) << true;
+    }
+
+    void programCarriesTheInitialTreeFiles()
+    {
+        QFETCH(QString, resource);
+        QFETCH(QByteArray, key);
+        QFETCH(bool, favorites);
+        QFile file(resource);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(resource));
+        xc::TopicTree carried;
+        xc::ProtectedTreeFile::decode(carried, file.readAll(), key);
+        xc::TopicTree expected;
+        (favorites ? buildFavoritesTree : buildTopicTree)(m_bank.outline, expected);
+        QVERIFY(expected.nodeCount() > 5);
+        QCOMPARE(xc::ProtectedTreeFile::writeNodeStream(carried), xc::ProtectedTreeFile::writeNodeStream(expected));
     }
 
 private:

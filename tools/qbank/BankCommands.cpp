@@ -1,10 +1,14 @@
 #include "tools/qbank/BankCommands.h"
 
+#include "common/Failure.h"
 #include "common/Gbk.h"
+#include "store/ProtectedTreeFile.h"
 #include "store/QuestionDatabase.h"
 #include "store/StoredDocument.h"
 #include "tools/qbank/AikenImport.h"
 #include "tools/qbank/BankCompiler.h"
+#include "tools/qbank/BankTrees.h"
+#include "tools/qbank/CommandLine.h"
 
 #include "xingce/Settings.h"
 
@@ -25,6 +29,22 @@ QByteArray databasePassword()
     return QByteArray(xc::settings::DatabasePasswordUtf8);
 }
 
+QByteArray favoritesKey()
+{
+    return xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8));
+}
+
+// Wrong arguments end with the command's synopsis (see main.cpp).
+void expectArguments(const QStringList& args, qsizetype least, qsizetype most)
+{
+    for (const QString& arg : args)
+        if (arg.startsWith(u'-') && arg.size() > 1)
+            throw UsageFailure(u"unknown option %1"_s.arg(arg));
+    if (args.size() < least || args.size() > most)
+        throw UsageFailure(least == most ? u"expected %1 arguments, got %2"_s.arg(least).arg(args.size())
+                                         : u"expected %1 to %2 arguments, got %3"_s.arg(least).arg(most).arg(args.size()));
+}
+
 // By file and line, so a file's problems read from top to bottom.
 void printProblems(const Diagnostics& diagnostics, QTextStream& err)
 {
@@ -42,6 +62,17 @@ int countTopics(const QList<OutlineNode>& nodes)
     for (const OutlineNode& node : nodes)
         count += (node.kind != OutlineNode::Kind::Group ? 1 : 0) + countTopics(node.children);
     return count;
+}
+
+// Compiles the bank and prints its problems; false when one is an error.
+bool compileReporting(const QString& bankDir, CompiledBank& bank, QTextStream& err)
+{
+    Diagnostics diagnostics;
+    bank = compileBank(bankDir, diagnostics);
+    printProblems(diagnostics, err);
+    if (diagnostics.hasErrors())
+        err << u"%1 errors"_s.arg(diagnostics.errorCount()) << Qt::endl;
+    return !diagnostics.hasErrors();
 }
 
 QString summary(const CompiledBank& bank)
@@ -106,67 +137,62 @@ void printRecord(QuestionTable& table, QTextStream& out)
 
 int build(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (args.size() != 2) {
-        err << "usage: qbank build BANK_DIR OUT_DIR" << Qt::endl;
-        return 2;
-    }
-    Diagnostics diagnostics;
-    const CompiledBank bank = compileBank(args[0], diagnostics);
-    printProblems(diagnostics, err);
-    if (diagnostics.hasErrors()) {
-        err << u"qbank: %1 errors, nothing written"_s.arg(diagnostics.errorCount()) << Qt::endl;
-        return 1;
+    expectArguments(args, 2, 2);
+    CompiledBank bank;
+    if (!compileReporting(args[0], bank, err)) {
+        err << "qbank: nothing written" << Qt::endl;
+        return Failed;
     }
     const QDir outDir(args[1]);
     if (!QDir().mkpath(outDir.path())) {
         err << u"qbank: cannot create %1"_s.arg(outDir.path()) << Qt::endl;
-        return 1;
+        return Failed;
     }
-
+    try {
+        xc::TopicTree topics;
+        buildTopicTree(bank.outline, topics);
+        xc::ProtectedTreeFile::SaveToProtectedFile(topics, outDir.filePath(u"tbh.txt"_s), QByteArray());
+        xc::TopicTree favorites;
+        buildFavoritesTree(bank.outline, favorites);
+        xc::ProtectedTreeFile::SaveToProtectedFile(favorites, outDir.filePath(u"scj.txt"_s), favoritesKey());
+    } catch (const xc::Failure& failure) {
+        err << u"qbank: %1"_s.arg(failure.message()) << Qt::endl;
+        return Failed;
+    }
     const QString database = outDir.filePath(u"gwygk.docx"_s);
     QString error;
     if (!writeQuestionDatabase(database, databasePassword(), bank.content, &error)) {
         err << u"qbank: %1"_s.arg(error) << Qt::endl;
-        return 1;
+        return Failed;
     }
-    out << u"%1: %2"_s.arg(database, summary(bank)) << Qt::endl;
-    return 0;
+    out << u"%1: %2"_s.arg(QDir::cleanPath(outDir.path()), summary(bank)) << Qt::endl;
+    return Success;
 }
 
 int check(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (args.size() != 1) {
-        err << "usage: qbank check BANK_DIR" << Qt::endl;
-        return 2;
-    }
-    Diagnostics diagnostics;
-    const CompiledBank bank = compileBank(args[0], diagnostics);
-    printProblems(diagnostics, err);
-    if (diagnostics.hasErrors()) {
-        err << u"%1 errors"_s.arg(diagnostics.errorCount()) << Qt::endl;
-        return 1;
-    }
+    expectArguments(args, 1, 1);
+    CompiledBank bank;
+    if (!compileReporting(args[0], bank, err))
+        return Failed;
     out << u"%1: %2"_s.arg(args[0], summary(bank)) << Qt::endl;
-    return 0;
+    return Success;
 }
 
 int dump(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (args.isEmpty() || args.size() > 3) {
-        err << "usage: qbank dump DB_FILE [TABLE [BH]]" << Qt::endl;
-        return 2;
-    }
+    expectArguments(args, 1, 3);
     QuestionDatabase db;
     if (!db.open(args[0], databasePassword())) {
         err << u"qbank: %1"_s.arg(db.errorString()) << Qt::endl;
-        return 1;
+        return Failed;
     }
     const QList<QByteArray> tables = args.size() > 1 ? QList<QByteArray>{args[1].toUtf8()} : Tables;
     for (const QByteArray& name : tables) {
         QuestionTable table(db);
         if (!table.open(name)) {
             err << u"qbank: %1"_s.arg(table.errorString()) << Qt::endl;
-            return 1;
+            return Failed;
         }
         if (args.size() == 1) {
             out << QString::fromUtf8(name) << u": "_s << table.recordCount() << u" records"_s << Qt::endl;
@@ -176,7 +202,7 @@ int dump(const QStringList& args, QTextStream& out, QTextStream& err)
             // The program's own lookup: the first key that begins with BH.
             if (!table.locate(xc::gbk::encode(args[2]))) {
                 err << u"qbank: no key in %1 begins with %2"_s.arg(QString::fromUtf8(name), args[2]) << Qt::endl;
-                return 1;
+                return Failed;
             }
             printRecord(table, out);
             continue;
@@ -185,30 +211,27 @@ int dump(const QStringList& args, QTextStream& out, QTextStream& err)
             printRecord(table, out);
         if (table.error() != questiondb::Error::None) {
             err << u"qbank: %1"_s.arg(table.errorString()) << Qt::endl;
-            return 1;
+            return Failed;
         }
     }
-    return 0;
+    return Success;
 }
 
 int aiken(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (args.size() != 2) {
-        err << "usage: qbank aiken FILE FIRST_NUMBER" << Qt::endl;
-        return 2;
-    }
+    expectArguments(args, 2, 2);
     QFile file(args[0]);
     if (!file.open(QIODevice::ReadOnly)) {
         err << u"qbank: %1: %2"_s.arg(args[0], file.errorString()) << Qt::endl;
-        return 1;
+        return Failed;
     }
     Diagnostics diagnostics;
     const QString converted = importAiken(QString::fromUtf8(file.readAll()), args[1], args[0], diagnostics);
     printProblems(diagnostics, err);
     if (diagnostics.hasErrors())
-        return 1;
+        return Failed;
     out << converted << Qt::flush;
-    return 0;
+    return Success;
 }
 
 } // namespace qbank

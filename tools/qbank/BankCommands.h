@@ -5,7 +5,8 @@
 
 // The question-bank commands of qbank. Each takes the arguments after its
 // name, writes results to `out` and problems to `err`, and returns the exit
-// status. Usage: docs/qbank.md.
+// code of CommandLine.h; wrong arguments raise UsageFailure. Usage:
+// docs/qbank.md.
 namespace qbank {
 
 // qbank build BANK_DIR OUT_DIR: gwygk.docx, tbh.txt and scj.txt in OUT_DIR.
