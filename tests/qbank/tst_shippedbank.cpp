@@ -4,6 +4,7 @@
 
 #include "common/Gbk.h"
 #include "store/ProtectedTreeFile.h"
+#include "store/QuestionDatabase.h"
 #include "xingce/Settings.h"
 
 #include <QFile>
@@ -96,6 +97,29 @@ private slots:
         QVERIFY(parts.contains(5)); // data material in 资料分析
         QVERIFY2(largest >= 11, qPrintable(QString::number(largest)));
         QCOMPARE(m_bank.content.passages.size(), parts.size());
+    }
+
+    void builtDataFolderHoldsTheBank()
+    {
+        // What the build put beside the program opens with the password and
+        // holds every record of the bank.
+        QuestionDatabase db;
+        QVERIFY2(db.open(QStringLiteral(XINGCE_BUILT_DATABASE), xc::settings::DatabasePasswordUtf8),
+                 qPrintable(db.errorString()));
+        QuestionTable kgt(db), ydtTG(db), ydt(db);
+        QVERIFY(kgt.open("kgt", "BHSY") && ydtTG.open("ydtTG", "BHSY") && ydt.open("ydt", "BHSY"));
+        QCOMPARE(kgt.recordCount(), m_bank.content.objective.size());
+        QCOMPARE(ydtTG.recordCount(), m_bank.content.passages.size());
+        QCOMPARE(ydt.recordCount(), m_bank.content.reading.size());
+        for (const Topic& t : std::as_const(m_topics)) {
+            QuestionTable& table = t.node->kind == OutlineNode::Kind::Reading ? ydt : kgt;
+            for (const QByteArray& number : t.node->numbers) {
+                QVERIFY2(table.locate(number), number.constData());
+                QCOMPARE(table.key(), number);
+            }
+            if (t.node->kind == OutlineNode::Kind::Reading)
+                QVERIFY(ydtTG.locate(t.node->passageKey) && ydtTG.key() == t.node->passageKey);
+        }
     }
 
     void programCarriesTheInitialTreeFiles_data()
