@@ -56,7 +56,12 @@ std::optional<QList<SourceLine>> readSource(const QString& path, const QString& 
         const QString text = utf8.decode(line);
         if (utf8.hasError())
             diagnostics.error(shown, int(i + 1), u"not valid UTF-8"_s);
-        lines.append({int(i + 1), text.trimmed()});
+        SourceLine source{int(i + 1), text.trimmed(), 0, false};
+        for (qsizetype c = 0; c < text.size() && (text[c] == u' ' || text[c] == u'\t'); ++c) {
+            source.tabIndent = source.tabIndent || text[c] == u'\t';
+            source.indent += text[c] == u'\t' ? 2 : 1;
+        }
+        lines.append(source);
     }
     return lines;
 }
@@ -433,27 +438,15 @@ private:
     {
         const QString file = shown(u"topics.txt"_s);
         QList<OutlineEntry> entries;
-        // Raw lines are needed for the indentation, which readSource trims.
-        QFile raw(m_dir.filePath(u"topics.txt"_s));
-        raw.open(QIODevice::ReadOnly);
-        QList<QByteArray> rawLines = raw.readAll().split('\n');
-        if (!rawLines.isEmpty() && rawLines.first().startsWith("\xEF\xBB\xBF"))
-            rawLines.first().remove(0, 3);
 
         int previousLevel = -1;
         for (const SourceLine& line : lines) {
             if (line.text.isEmpty() || line.text.startsWith(u'#'))
                 continue;
-            const QByteArray rawLine = rawLines.value(line.number - 1);
             // A tab is an error; it counts as one level so the lines below
             // still land where the author meant.
-            qsizetype indent = 0;
-            bool tab = false;
-            for (qsizetype i = 0; i < rawLine.size() && (rawLine[i] == ' ' || rawLine[i] == '\t'); ++i) {
-                tab = tab || rawLine[i] == '\t';
-                indent += rawLine[i] == '\t' ? 2 : 1;
-            }
-            if (tab)
+            const int indent = line.indent;
+            if (line.tabIndent)
                 m_diagnostics.error(file, line.number, u"indent with two spaces per level, not tabs"_s);
             if (indent % 2 != 0)
                 m_diagnostics.error(file, line.number, u"indentation of %1 spaces is not a whole level"_s.arg(indent));

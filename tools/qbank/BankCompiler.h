@@ -64,7 +64,9 @@ CompiledBank compileBank(const QString& bankDir, Diagnostics& diagnostics);
 struct SourceLine
 {
     int number = 0;
-    QString text;
+    QString text; // without the spaces around it
+    int indent = 0; // leading spaces, a tab counting as two
+    bool tabIndent = false;
 };
 
 // Turns lines of markup into stored-document items: one paragraph per
