@@ -1,10 +1,12 @@
-// qbank: the question-bank tool of xingce.
+// qbank: the question-bank tool of xingce. Usage: docs/qbank.md.
+#include "BankCommands.h"
 #include "CommandLine.h"
 #include "Commands.h"
 
 #include "common/Failure.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTextStream>
 
 #include <algorithm>
 #include <iterator>
@@ -21,7 +23,24 @@ struct Command
     int (*run)(const QStringList& args);
 };
 
+// The bank commands write to streams, so that the tests read what they print.
+template<int (*BankCommand)(const QStringList&, QTextStream&, QTextStream&)>
+int onStandardStreams(const QStringList& args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return BankCommand(args, out, err);
+}
+
 const Command Commands[] = {
+    {u"build"_s, u"build BANK_DIR OUT_DIR"_s, u"compile the bank into gwygk.docx, tbh.txt and scj.txt"_s,
+     onStandardStreams<qbank::build>},
+    {u"check"_s, u"check BANK_DIR"_s, u"report every problem of the bank as file:line: message"_s,
+     onStandardStreams<qbank::check>},
+    {u"dump"_s, u"dump DB_FILE [TABLE [BH]]"_s, u"print the question database's records"_s,
+     onStandardStreams<qbank::dump>},
+    {u"aiken"_s, u"aiken FILE FIRST_NUMBER"_s, u"convert Moodle Aiken questions into the bank's format"_s,
+     onStandardStreams<qbank::aiken>},
     {u"tree-dump"_s, u"tree-dump FILE [--key KEY]"_s, u"print a tree file as JSON"_s, qbank::treeDump},
     {u"tree-build"_s, u"tree-build JSON OUT [--key KEY]"_s, u"write a tree file from JSON"_s, qbank::treeBuild},
 };
@@ -40,11 +59,27 @@ QString usage()
     return text;
 }
 
+// Qt's offscreen platform warns when XDG_RUNTIME_DIR is unset, which is the
+// rule in build environments; qbank never uses that folder.
+QtMessageHandler previousHandler = nullptr;
+
+void dropRuntimeDirWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set"_s) && previousHandler)
+        previousHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Tables of the bank are drawn with Qt's fonts, which need a GUI
+    // application, but qbank runs in builds without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(dropRuntimeDirWarning);
+    QGuiApplication app(argc, argv);
+
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (!args.isEmpty() && (args.first() == u"--help"_s || args.first() == u"-h"_s)) {
         qbank::printOut(usage());

@@ -1,0 +1,157 @@
+// The bank that ships with the program: clean, and as large as promised.
+#include "tools/qbank/BankCompiler.h"
+#include "tools/qbank/BankTrees.h"
+
+#include "common/Gbk.h"
+#include "store/ProtectedTreeFile.h"
+#include "store/QuestionDatabase.h"
+#include "xingce/Settings.h"
+
+#include <QFile>
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Topic
+{
+    const OutlineNode* node;
+    int part; // 1..5
+};
+
+void collect(const QList<OutlineNode>& nodes, int part, QList<Topic>& topics)
+{
+    for (const OutlineNode& node : nodes) {
+        if (node.kind != OutlineNode::Kind::Group)
+            topics.append({&node, part});
+        collect(node.children, part, topics);
+    }
+}
+
+} // namespace
+
+class TestShippedBank : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_bank = compileBank(QStringLiteral(XINGCE_SOURCE_DIR "/bank"), m_diagnostics);
+        for (qsizetype i = 0; i < m_bank.outline.size(); ++i)
+            collect(m_bank.outline[i].children, int(i + 1), m_topics);
+    }
+
+    void hasNoProblems()
+    {
+        QStringList problems;
+        for (const Problem& p : m_diagnostics.problems())
+            problems.append(p.toString());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void topLevelHoldsTheFiveParts()
+    {
+        QCOMPARE(m_bank.outline.size(), 5);
+        for (qsizetype i = 0; i < 5; ++i) {
+            QCOMPARE(xc::gbk::decode(m_bank.outline[i].caption), examinationParts()[i]);
+            QVERIFY2(!m_bank.outline[i].children.isEmpty(), qPrintable(examinationParts()[i]));
+        }
+    }
+
+    void objectiveTopicsAreLargeEnough()
+    {
+        int topics = 0;
+        qsizetype largest = 0;
+        qsizetype questions = 0;
+        for (const Topic& t : std::as_const(m_topics)) {
+            if (t.node->kind != OutlineNode::Kind::Objective)
+                continue;
+            ++topics;
+            largest = std::max(largest, t.node->numbers.size());
+            questions += t.node->numbers.size();
+        }
+        QVERIFY2(topics >= 12, qPrintable(QString::number(topics)));
+        QVERIFY2(questions >= 200, qPrintable(QString::number(questions)));
+        QCOMPARE(m_bank.content.objective.size(), questions);
+        // More than a sheet holds, so the sheet's choice of 20 shows.
+        QVERIFY2(largest >= 25, qPrintable(QString::number(largest)));
+    }
+
+    void readingTopicsCoverPassagesAndData()
+    {
+        QList<int> parts;
+        qsizetype largest = 0;
+        for (const Topic& t : std::as_const(m_topics)) {
+            if (t.node->kind != OutlineNode::Kind::Reading)
+                continue;
+            parts.append(t.part);
+            const qsizetype count = t.node->numbers.size();
+            QVERIFY2(count >= 4 && count <= 15, t.node->caption.constData());
+            largest = std::max(largest, count);
+        }
+        QVERIFY2(parts.size() >= 4, qPrintable(QString::number(parts.size())));
+        QVERIFY(parts.contains(2)); // passages in 言语理解与表达
+        QVERIFY(parts.contains(5)); // data material in 资料分析
+        QVERIFY2(largest >= 11, qPrintable(QString::number(largest)));
+        QCOMPARE(m_bank.content.passages.size(), parts.size());
+    }
+
+    void builtDataFolderHoldsTheBank()
+    {
+        // What the build put beside the program opens with the password and
+        // holds every record of the bank.
+        QuestionDatabase db;
+        QVERIFY2(db.open(QStringLiteral(XINGCE_BUILT_DATABASE), xc::settings::DatabasePasswordUtf8),
+                 qPrintable(db.errorString()));
+        QuestionTable kgt(db), ydtTG(db), ydt(db);
+        QVERIFY(kgt.open("kgt", "BHSY") && ydtTG.open("ydtTG", "BHSY") && ydt.open("ydt", "BHSY"));
+        QCOMPARE(kgt.recordCount(), m_bank.content.objective.size());
+        QCOMPARE(ydtTG.recordCount(), m_bank.content.passages.size());
+        QCOMPARE(ydt.recordCount(), m_bank.content.reading.size());
+        for (const Topic& t : std::as_const(m_topics)) {
+            QuestionTable& table = t.node->kind == OutlineNode::Kind::Reading ? ydt : kgt;
+            for (const QByteArray& number : t.node->numbers) {
+                QVERIFY2(table.locate(number), number.constData());
+                QCOMPARE(table.key(), number);
+            }
+            if (t.node->kind == OutlineNode::Kind::Reading)
+                QVERIFY(ydtTG.locate(t.node->passageKey) && ydtTG.key() == t.node->passageKey);
+        }
+    }
+
+    void programCarriesTheInitialTreeFiles_data()
+    {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<bool>("favorites");
+        QTest::newRow("topic tree") << u":/FILE1/SRC1"_s << QByteArray() << false;
+        QTest::newRow("favorites tree")
+            << u":/FILE2/SRC2"_s << xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8)) << true;
+    }
+
+    void programCarriesTheInitialTreeFiles()
+    {
+        QFETCH(QString, resource);
+        QFETCH(QByteArray, key);
+        QFETCH(bool, favorites);
+        QFile file(resource);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(resource));
+        xc::TopicTree carried;
+        xc::ProtectedTreeFile::decode(carried, file.readAll(), key);
+        xc::TopicTree expected;
+        (favorites ? buildFavoritesTree : buildTopicTree)(m_bank.outline, expected);
+        QVERIFY(expected.nodeCount() > 5);
+        QCOMPARE(xc::ProtectedTreeFile::writeNodeStream(carried), xc::ProtectedTreeFile::writeNodeStream(expected));
+    }
+
+private:
+    Diagnostics m_diagnostics;
+    CompiledBank m_bank;
+    QList<Topic> m_topics;
+};
+
+QTEST_MAIN(TestShippedBank)
+#include "tst_shippedbank.moc"
