@@ -91,7 +91,10 @@ private:
             QCOMPARE(jumps()->itemData(k).toInt(), number);
             QCOMPARE(doc().item(s.optionGroupItem(k)).control.data(), sheets().optionGroup(k));
             if (s.ExplanationItemCounts[k] > 0)
-                QCOMPARE(xc::gbk::decode(doc().item(s.explanationItem(k)).text), u"【解析】"_s);
+                {
+                QCOMPARE(doc().item(s.explanationItem(k)).kind, SheetDocument::ItemKind::Rule);
+                QCOMPARE(xc::gbk::decode(doc().item(s.explanationItem(k) + 1).text), u"【解析】"_s);
+            }
         }
         const auto& last = doc().item(doc().itemCount() - 1);
         QCOMPARE(last.kind, SheetDocument::ItemKind::Rule);

@@ -141,6 +141,7 @@ private slots:
 
         StoredDocument explanation;
         explanation.items = {
+            StoredItem::rule(1, RuleStyle::Solid, 0),
             text(u"【解析】"_s, TextStyle::Heading),
             text(u"宪法是国家的"_s),
             text(u"根本大法"_s, TextStyle::Keywords, false),
@@ -166,21 +167,23 @@ private slots:
         QCOMPARE(read(q->content), content);
         // "解析:" alone on its line: the explanation starts on the next one.
         StoredDocument explanation;
-        explanation.items = {text(u"【解析】"_s, TextStyle::Heading), text(u"图中方块为红色。"_s)};
+        explanation.items = {StoredItem::rule(1, RuleStyle::Solid, 0), text(u"【解析】"_s, TextStyle::Heading),
+                             text(u"图中方块为红色。"_s)};
         QCOMPARE(read(q->explanation), explanation);
     }
 
     void tablesBecomePictures()
     {
         const StoredDocument explanation = read(find(m_bank.content.objective, "30102")->explanation);
-        QCOMPARE(explanation.items.size(), 3);
-        QCOMPARE(explanation.items[1].kind, StoredItem::Kind::Picture);
-        QCOMPARE(explanation.items[1].newParagraph, true);
-        const QImage table = QImage::fromData(explanation.items[1].png, "png");
+        // The rule and the heading, then the table and the line after it.
+        QCOMPARE(explanation.items.size(), 4);
+        QCOMPARE(explanation.items[2].kind, StoredItem::Kind::Picture);
+        QCOMPARE(explanation.items[2].newParagraph, true);
+        const QImage table = QImage::fromData(explanation.items[2].png, "png");
         QVERIFY(!table.isNull());
         // Four rows (the separator row is not one) of about 15 px text.
         QVERIFY2(table.height() > 4 * 20 && table.height() < 4 * 40, qPrintable(QString::number(table.height())));
-        QCOMPARE(explanation.items[2], text(u"现价为 200×1.1×0.9＝198（元），比原价低 2 元。"_s));
+        QCOMPARE(explanation.items[3], text(u"现价为 200×1.1×0.9＝198（元），比原价低 2 元。"_s));
 
         const PassageRecord& passage = m_bank.content.passages.value(1);
         QCOMPARE(passage.key, QByteArray("8501"));

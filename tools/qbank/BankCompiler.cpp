@@ -642,7 +642,11 @@ private:
         }
         record.content = writeStoredDocument(content);
 
+        // The explanation goes in just above the option group, continuing the
+        // last option's paragraph; an invisible rule puts its heading on a
+        // line of its own, under the sheet's double line.
         StoredDocument explanation;
+        explanation.items.append(StoredItem::rule(1, RuleStyle::Solid, 0));
         explanation.items.append(StoredItem::textRun(xc::gbk::encode(QStringView(ExplanationHeading)),
                                                      TextStyle::Heading, true));
         m_markup.append(explanation, file, q.explanation);
