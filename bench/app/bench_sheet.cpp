@@ -12,6 +12,7 @@
 #include "sheets/OptionGroup.h"
 #include "sheets/SheetController.h"
 #include "sheets/TopicTreeView.h"
+#include "skin/SkinMessages.h"
 #include "store/QuestionDatabase.h"
 #include "store/StoredDocument.h"
 #include "xingce/Settings.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -176,6 +178,20 @@ int main(int argc, char* argv[])
             form.findChild<QCheckBox*>(u"MAK0"_s)->click();
         rve4->setVScrollPos(0);
         form.grab().save(shot);
+        // And a handed-in practice sheet: first right, second wrong, third unanswered.
+        QCoreApplication::postEvent(&form, new SkinMessage(ModuleCommandMessage, 101, 1));
+        QCoreApplication::sendPostedEvents();
+        tree->selectNode(topic);
+        sheets.fcTreeView1Click();
+        TOptionGroup* first = sheets.optionGroup(0);
+        first->button(int(QByteArray("ABCD").indexOf(first->TmDA)))->click();
+        TOptionGroup* second = sheets.optionGroup(1);
+        second->button((int(QByteArray("ABCD").indexOf(second->TmDA)) + 1) % 4)->click();
+        sheets.RzBmpButton4Click();
+        QCoreApplication::processEvents();
+        QString practiceShot = shot;
+        practiceShot.replace(u".png"_s, u"-practice.png"_s);
+        form.grab().save(practiceShot);
     }
 
     std::printf("questions on the sheet: %lld, runs: %d\n", static_cast<long long>(sheets.sheetOrder().size()), runs);
