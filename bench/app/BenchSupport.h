@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Fonts.h"
+#include "app/Form1.h"
 #include "common/Dialogs.h"
 
 #include <QDir>
@@ -19,6 +21,23 @@ public:
         std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return request.buttons == xc::MessageButtons::YesNo ? xc::MessageResult::No : xc::MessageResult::Ok;
     }
+};
+
+// What the program sets up before its window, with boxes answered silently
+// and the program's own end requests kept inside the harness.
+class BenchEnvironment
+{
+public:
+    BenchEnvironment()
+    {
+        installFontSubstitutions();
+        xc::installDialogs(&m_dialogs);
+        TForm1::setLeaveEventLoopOnEnd(false);
+    }
+    ~BenchEnvironment() { xc::installDialogs(nullptr); }
+
+private:
+    SilentDialogs m_dialogs;
 };
 
 // A data folder with the built question database.

@@ -5,7 +5,6 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/app/bench_sheet [runs]
 #include "BenchSupport.h"
 
-#include "app/Fonts.h"
 #include "app/Form1.h"
 #include "common/Gbk.h"
 #include "sheets/DocumentView.h"
@@ -85,10 +84,7 @@ QString plainText(const StoredDocument& doc)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    installFontSubstitutions();
-    SilentDialogs dialogs;
-    xc::installDialogs(&dialogs);
-    TForm1::setLeaveEventLoopOnEnd(false);
+    BenchEnvironment environment;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
 
     QTemporaryDir dir;

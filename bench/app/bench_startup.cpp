@@ -3,7 +3,6 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/app/bench_startup [runs]
 #include "BenchSupport.h"
 
-#include "app/Fonts.h"
 #include "app/Form1.h"
 
 #include <QApplication>
@@ -60,10 +59,7 @@ void print(const char* name, const Phases& p)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    installFontSubstitutions();
-    SilentDialogs dialogs;
-    xc::installDialogs(&dialogs);
-    TForm1::setLeaveEventLoopOnEnd(false);
+    BenchEnvironment environment;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
 
     Phases bare, form;
