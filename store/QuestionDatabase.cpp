@@ -429,16 +429,16 @@ QStringList QuestionTable::queryPlan()
 
 namespace {
 
-struct TableSpec
+struct TableShape
 {
     const char* name;
     bool isQuestion; // kgt and ydt carry DA and FX, ydtTG does not
 };
 
-bool writeTable(sqlite3* db, const TableSpec& spec, QList<QuestionRecord> records, QString* error)
+bool writeTable(sqlite3* db, const TableShape& shape, QList<QuestionRecord> records, QString* error)
 {
-    const QByteArray table = spec.name;
-    const QByteArray columns = spec.isQuestion ? "(\"BH\" TEXT NOT NULL, \"DA\" TEXT NOT NULL, \"NR\" BLOB NOT NULL, "
+    const QByteArray table = shape.name;
+    const QByteArray columns = shape.isQuestion ? "(\"BH\" TEXT NOT NULL, \"DA\" TEXT NOT NULL, \"NR\" BLOB NOT NULL, "
                                                  "\"FX\" BLOB NOT NULL)"
                                                : "(\"BH\" TEXT NOT NULL, \"NR\" BLOB NOT NULL)";
     const QByteArray schema = "CREATE TABLE " + quoted(table) + ' ' + columns + "; CREATE UNIQUE INDEX "
@@ -450,7 +450,7 @@ bool writeTable(sqlite3* db, const TableSpec& spec, QList<QuestionRecord> record
     std::stable_sort(records.begin(), records.end(),
                      [](const QuestionRecord& a, const QuestionRecord& b) { return a.key < b.key; });
     const QByteArray insert = "INSERT INTO " + quoted(table)
-                              + (spec.isQuestion ? " VALUES (?1, ?2, ?3, ?4)" : " VALUES (?1, ?3)");
+                              + (shape.isQuestion ? " VALUES (?1, ?2, ?3, ?4)" : " VALUES (?1, ?3)");
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, insert.constData(), -1, &raw, nullptr) != SQLITE_OK) {
         *error = sqliteMessage(db);
@@ -460,7 +460,7 @@ bool writeTable(sqlite3* db, const TableSpec& spec, QList<QuestionRecord> record
     for (const QuestionRecord& record : std::as_const(records)) {
         sqlite3_reset(raw);
         bool bound = bindText(raw, 1, record.key) && bindBlob(raw, 3, record.content);
-        if (spec.isQuestion)
+        if (shape.isQuestion)
             bound = bound && bindText(raw, 2, record.answer) && bindBlob(raw, 4, record.explanation);
         if (!bound || sqlite3_step(raw) != SQLITE_DONE) {
             const bool duplicate = sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_UNIQUE;
