@@ -326,12 +326,8 @@ void TForm1::buildControls()
     w.form = this;
     w.fcTreeView1 = fcTreeView1;
     w.scj = scj;
-    w.RzRadioButton1 = RzRadioButton1;
-    w.RzRadioButton2 = RzRadioButton2;
-    w.RzRadioButton3 = RzRadioButton3;
     w.RzPanel10 = RzPanel10;
     w.RzPanel6 = RzPanel6;
-    w.RzPanel7 = RzPanel7;
     w.RzPanel8 = RzPanel8;
     w.SMWJ = SMWJ;
     w.JvSpecialProgress1 = JvSpecialProgress1;
@@ -342,10 +338,7 @@ void TForm1::buildControls()
     w.Splitter1 = m_splitter->handle(1);
     w.RzComboBox1 = RzComboBox1;
     w.RzComboBox2 = RzComboBox2;
-    w.RzBmpButton3 = RzBmpButton3;
-    w.RzBmpButton4 = RzBmpButton4;
     w.RzBut_save = RzBut_save;
-    w.RzBmpButton5 = RzBmpButton5;
     w.Memo1 = Memo1;
     w.calculatorClearKey = RzPanel8->findChild<QAbstractButton*>(u"RzToolbarButton4"_s);
     m_sheets = std::make_unique<SheetController>(w, m_topicTree, m_favoritesTree);

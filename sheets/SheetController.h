@@ -14,7 +14,6 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QuestionTable;
 class QWidget;
 class TOptionGroup;
@@ -31,12 +30,8 @@ struct SheetWidgets
     QWidget* form = nullptr;
     TopicTreeView* fcTreeView1 = nullptr;
     TopicTreeView* scj = nullptr;
-    QRadioButton* RzRadioButton1 = nullptr;
-    QRadioButton* RzRadioButton2 = nullptr;
-    QRadioButton* RzRadioButton3 = nullptr;
     QWidget* RzPanel10 = nullptr;
     QWidget* RzPanel6 = nullptr;
-    QWidget* RzPanel7 = nullptr;
     QWidget* RzPanel8 = nullptr;
     QWidget* SMWJ = nullptr;
     QProgressBar* JvSpecialProgress1 = nullptr;
@@ -47,10 +42,7 @@ struct SheetWidgets
     QWidget* Splitter1 = nullptr;
     QComboBox* RzComboBox1 = nullptr;
     QComboBox* RzComboBox2 = nullptr;
-    QPushButton* RzBmpButton3 = nullptr;
-    QPushButton* RzBmpButton4 = nullptr;
     QPushButton* RzBut_save = nullptr;
-    QPushButton* RzBmpButton5 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QAbstractButton* calculatorClearKey = nullptr; // RzToolbarButton4
 };
