@@ -348,18 +348,18 @@ void TForm1::buildControls()
     auto guarded = [](auto handler) { return [handler] { xc::runGuarded(handler); }; };
     connect(s, &SheetController::titleChanged, this, [this] { update(titleRect()); });
     connect(fcTreeView1, &TopicTreeView::treeClicked, this, guarded([s] { s->fcTreeView1Click(); }));
-    connect(RzRadioButton1, &QRadioButton::toggled, this, [s](bool on) {
-        if (on)
-            xc::runGuarded([s] { s->RzRadioButton1Click(); });
-    });
-    connect(RzRadioButton2, &QRadioButton::toggled, this, [s](bool on) {
-        if (on)
-            xc::runGuarded([s] { s->RzRadioButton2Click(); });
-    });
-    connect(RzRadioButton3, &QRadioButton::toggled, this, [s](bool on) {
-        if (on)
-            xc::runGuarded([s] { s->RzRadioButton3Click(); });
-    });
+    // A status button's handler runs when it becomes selected, also from code.
+    const std::pair<QRadioButton*, void (SheetController::*)()> statusButtons[] = {
+        {RzRadioButton1, &SheetController::RzRadioButton1Click},
+        {RzRadioButton2, &SheetController::RzRadioButton2Click},
+        {RzRadioButton3, &SheetController::RzRadioButton3Click},
+    };
+    for (const auto& [statusButton, handler] : statusButtons) {
+        connect(statusButton, &QRadioButton::toggled, this, [s, handler = handler](bool on) {
+            if (on)
+                xc::runGuarded([s, handler] { (s->*handler)(); });
+        });
+    }
     connect(RzBmpButton1, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton1Click(); }));
     connect(RzBmpButton3, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton3Click(); }));
     connect(RzBmpButton4, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton4Click(); }));
@@ -407,7 +407,7 @@ void TForm1::FormCreate()
     try {
         loadTree(fcTreeView1, m_topicTree, topicTreeFile(), u"SRC1"_s, u"FILE1"_s, QByteArray(), true);
         loadTree(scj, m_favoritesTree, favoritesTreeFile(), u"SRC2"_s, u"FILE2"_s,
-                 xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8)), false);
+                 xc::settings::favoritesKey(), false);
     } catch (const xc::Failure&) {
         // A damaged tree file must never be overwritten by an empty tree at
         // exit: the program ends once the error box has been seen.
@@ -470,7 +470,7 @@ bool TForm1::FormCloseQuery()
     scj->copyExpandedToNodes();
     xc::ProtectedTreeFile::SaveToProtectedFile(m_topicTree, topicTreeFile(), QByteArray());
     xc::ProtectedTreeFile::SaveToProtectedFile(m_favoritesTree, favoritesTreeFile(),
-                                               xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8)));
+                                               xc::settings::favoritesKey());
     m_sheets->RzBmpButton5Click();
     return true;
 }

@@ -22,11 +22,6 @@ QByteArray resource(const char* path)
     return FormFixture::read(QString::fromLatin1(path));
 }
 
-QByteArray favoritesKey()
-{
-    return xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8));
-}
-
 bool visible(TForm1& form, const char* name)
 {
     auto* w = form.findChild<QWidget*>(QString::fromLatin1(name));
@@ -80,7 +75,7 @@ private slots:
         xc::TopicTree small;
         small.appendTopLevelNode().setCaption("only");
         xc::ProtectedTreeFile::SaveToProtectedFile(small, f.path(u"tbh.txt"_s), QByteArray());
-        xc::ProtectedTreeFile::SaveToProtectedFile(small, f.path(u"scj.txt"_s), favoritesKey());
+        xc::ProtectedTreeFile::SaveToProtectedFile(small, f.path(u"scj.txt"_s), xc::settings::favoritesKey());
         const QByteArray topic = FormFixture::read(f.path(u"tbh.txt"_s));
         const QByteArray favorites = FormFixture::read(f.path(u"scj.txt"_s));
         const QDateTime written = QFileInfo(f.path(u"tbh.txt"_s)).lastModified();

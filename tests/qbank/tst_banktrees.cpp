@@ -23,11 +23,6 @@ QByteArray gbk(const QString& text)
     return xc::gbk::encode(text);
 }
 
-QByteArray favoritesKey()
-{
-    return xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8));
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -106,7 +101,7 @@ private slots:
 
         xc::TopicTree topics, favorites;
         xc::ProtectedTreeFile::LoadFromProtectedFile(topics, out.filePath(u"tbh.txt"_s), QByteArray());
-        xc::ProtectedTreeFile::LoadFromProtectedFile(favorites, out.filePath(u"scj.txt"_s), favoritesKey());
+        xc::ProtectedTreeFile::LoadFromProtectedFile(favorites, out.filePath(u"scj.txt"_s), xc::settings::favoritesKey());
         QCOMPARE(xc::ProtectedTreeFile::writeNodeStream(topics), xc::ProtectedTreeFile::writeNodeStream(m_topics));
         QCOMPARE(xc::ProtectedTreeFile::writeNodeStream(favorites),
                  xc::ProtectedTreeFile::writeNodeStream(m_favorites));

@@ -129,7 +129,7 @@ private slots:
         QTest::addColumn<bool>("favorites");
         QTest::newRow("topic tree") << u":/FILE1/SRC1"_s << QByteArray() << false;
         QTest::newRow("favorites tree")
-            << u":/FILE2/SRC2"_s << xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8)) << true;
+            << u":/FILE2/SRC2"_s << xc::settings::favoritesKey() << true;
     }
 
     void programCarriesTheInitialTreeFiles()

@@ -29,11 +29,6 @@ QByteArray databasePassword()
     return QByteArray(xc::settings::DatabasePasswordUtf8);
 }
 
-QByteArray favoritesKey()
-{
-    return xc::gbk::encode(QString::fromUtf8(xc::settings::FavoritesKeyUtf8));
-}
-
 // Wrong arguments end with the command's synopsis (see main.cpp).
 void expectArguments(const QStringList& args, qsizetype least, qsizetype most)
 {
@@ -154,7 +149,7 @@ int build(const QStringList& args, QTextStream& out, QTextStream& err)
         xc::ProtectedTreeFile::SaveToProtectedFile(topics, outDir.filePath(u"tbh.txt"_s), QByteArray());
         xc::TopicTree favorites;
         buildFavoritesTree(bank.outline, favorites);
-        xc::ProtectedTreeFile::SaveToProtectedFile(favorites, outDir.filePath(u"scj.txt"_s), favoritesKey());
+        xc::ProtectedTreeFile::SaveToProtectedFile(favorites, outDir.filePath(u"scj.txt"_s), xc::settings::favoritesKey());
     } catch (const xc::Failure& failure) {
         err << u"qbank: %1"_s.arg(failure.message()) << Qt::endl;
         return Failed;
