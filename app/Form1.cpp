@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "calc/CalculatorPanel.h"
 #include "common/Dialogs.h"
@@ -9,7 +10,6 @@
 #include "sheets/DocumentView.h"
 #include "sheets/SheetController.h"
 #include "sheets/TopicTreeView.h"
-#include "store/ProtectedTreeFile.h"
 #include "store/QuestionDatabase.h"
 #include "xingce/Settings.h"
 
@@ -34,14 +34,11 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-bool g_leaveEventLoopOnEnd = true;
 
 const QString SystemCaption = u"系统提示"_s;
 
@@ -81,6 +78,7 @@ TForm1::TForm1(const QString& dataFolder, const QString& instanceKey, QWidget* p
     : TSkinForm(parent)
     , m_dataFolder(dataFolder)
     , m_instanceKey(instanceKey.isEmpty() ? xc::applicationTitle() : instanceKey)
+    , m_progress(dataFolder + u"/tbh.txt"_s, dataFolder + u"/scj.txt"_s, xc::settings::favoritesKey())
 {
     setObjectName(u"Form1"_s);
     buildControls();
@@ -98,19 +96,14 @@ QString TForm1::defaultDataFolder()
     return QCoreApplication::applicationDirPath() + u"/data"_s;
 }
 
-void TForm1::setLeaveEventLoopOnEnd(bool leave)
-{
-    g_leaveEventLoopOnEnd = leave;
-}
-
 QString TForm1::topicTreeFile() const
 {
-    return m_dataFolder + u"/tbh.txt"_s;
+    return m_progress.topicTreeFile();
 }
 
 QString TForm1::favoritesTreeFile() const
 {
-    return m_dataFolder + u"/scj.txt"_s;
+    return m_progress.favoritesTreeFile();
 }
 
 QString TForm1::databaseFile() const
@@ -123,13 +116,20 @@ bool TForm1::databaseOpen() const
     return m_database && m_database->isOpen() && TinyTable4 && TinyTable4->isOpen();
 }
 
-void TForm1::requestEnd()
+void TForm1::requestEnd(int exitCode)
 {
+    if (m_endRequested)
+        return;
     m_endRequested = true;
-    // Posted, so the end comes when the event loop runs; exit() closes no
-    // window, so neither the exit question nor the saving runs.
-    if (g_leaveEventLoopOnEnd)
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    m_exitCode = exitCode;
+    // Called once the message that explains the end was answered. Inside the
+    // main loop the end takes effect now: exit() leaves every running loop and
+    // closes no window, so neither the exit question nor the saving runs.
+    // Before the loop, runMainWindow() sees the request and never enters it;
+    // an exit() there would be undone by exec(), or would close the next
+    // message box before it could be read.
+    if (mainLoopRunning())
+        QCoreApplication::exit(exitCode);
 }
 
 // --- Controls ----------------------------------------------------------------------
@@ -171,8 +171,8 @@ void TForm1::buildControls()
 
     QFont treeFont(u"宋体"_s);
     treeFont.setPixelSize(15);
-    m_topicModel = new TopicTreeModel(m_topicTree, this);
-    m_favoritesModel = new TopicTreeModel(m_favoritesTree, this);
+    m_topicModel = new TopicTreeModel(m_progress.topicTree(), this);
+    m_favoritesModel = new TopicTreeModel(m_progress.favoritesTree(), this);
     fcTreeView1 = new TopicTreeView(RzPanel2);
     fcTreeView1->setObjectName(u"fcTreeView1"_s);
     fcTreeView1->setFont(treeFont);
@@ -341,7 +341,7 @@ void TForm1::buildControls()
     w.RzBut_save = RzBut_save;
     w.Memo1 = Memo1;
     w.calculatorClearKey = RzPanel8->findChild<QAbstractButton*>(u"RzToolbarButton4"_s);
-    m_sheets = std::make_unique<SheetController>(w, m_topicTree, m_favoritesTree);
+    m_sheets = std::make_unique<SheetController>(w, m_progress.topicTree(), m_progress.favoritesTree());
     SheetController* s = m_sheets.get();
 
     // Every handler runs under the error-box guard.
@@ -383,17 +383,21 @@ void TForm1::MusicResToFile(const QString& resName, const QString& resType, cons
                                                                   file.errorString()));
 }
 
-void TForm1::loadTree(TopicTreeView* view, xc::TopicTree& tree, const QString& file, const QString& resName,
-                      const QString& resType, const QByteArray& key, bool fillLists)
+void TForm1::loadTrees()
 {
-    if (!QFileInfo::exists(file))
-        MusicResToFile(resName, resType, file);
-    xc::ProtectedTreeFile::LoadFromProtectedFile(tree, file, key);
-    view->topicModel()->reset();
-    if (fillLists)
-        tree.forEachNode([](xc::TopicNode& node) { node.fillListsFromTexts(); });
-    view->setSingleExpand(true);
-    view->expandAll();
+    const auto showTree = [](TopicTreeView* view) {
+        view->topicModel()->reset();
+        view->setSingleExpand(true);
+        view->expandAll();
+    };
+    if (!QFileInfo::exists(topicTreeFile()))
+        MusicResToFile(u"SRC1"_s, u"FILE1"_s, topicTreeFile());
+    m_progress.loadTopicTree();
+    showTree(fcTreeView1);
+    if (!QFileInfo::exists(favoritesTreeFile()))
+        MusicResToFile(u"SRC2"_s, u"FILE2"_s, favoritesTreeFile());
+    m_progress.loadFavoritesTree();
+    showTree(scj);
 }
 
 void TForm1::FormCreate()
@@ -401,18 +405,14 @@ void TForm1::FormCreate()
     m_instance = std::make_unique<SingleInstance>(m_instanceKey);
     if (m_instance->anotherIsRunning()) {
         xc::showMessage(u"本程序已经打开过了!"_s, SystemCaption, xc::MessageIcon::Information);
-        requestEnd();
+        requestEnd(ExitAnotherInstance);
     }
 
-    try {
-        loadTree(fcTreeView1, m_topicTree, topicTreeFile(), u"SRC1"_s, u"FILE1"_s, QByteArray(), true);
-        loadTree(scj, m_favoritesTree, favoritesTreeFile(), u"SRC2"_s, u"FILE2"_s,
-                 xc::settings::favoritesKey(), false);
-    } catch (const xc::Failure&) {
-        // A damaged tree file must never be overwritten by an empty tree at
-        // exit: the program ends once the error box has been seen.
-        requestEnd();
-        throw;
+    // A tree file that cannot be used: its error box, then the end. The
+    // steps after the failed one do not run.
+    if (!xc::runGuarded([this] { loadTrees(); })) {
+        requestEnd(ExitStartupFailure);
+        return;
     }
 
     RVE4->setMargins(RVE4->documentMargins().left(), 5, RVE4->documentMargins().right(), 5);
@@ -439,7 +439,7 @@ void TForm1::FormShow()
         && kgt->open("kgt", "BHSY") && ydtTG->open("ydtTG", "BHSY") && ydt->open("ydt", "BHSY");
     if (!opened) {
         xc::showMessage(u"数据文件丢失或损坏!"_s, SystemCaption, xc::MessageIcon::Information);
-        requestEnd();
+        requestEnd(ExitStartupFailure);
         return;
     }
     m_database = std::move(database);
@@ -463,14 +463,15 @@ void TForm1::showEvent(QShowEvent* event)
 
 bool TForm1::FormCloseQuery()
 {
+    // The program is ending by its own request: nothing to ask, nothing to write.
+    if (m_endRequested)
+        return true;
     if (xc::showMessage(u"您确定要退出吗？"_s, SystemCaption, xc::MessageIcon::Question, xc::MessageButtons::YesNo)
         != xc::MessageResult::Yes)
         return false;
     fcTreeView1->copyExpandedToNodes();
     scj->copyExpandedToNodes();
-    xc::ProtectedTreeFile::SaveToProtectedFile(m_topicTree, topicTreeFile(), QByteArray());
-    xc::ProtectedTreeFile::SaveToProtectedFile(m_favoritesTree, favoritesTreeFile(),
-                                               xc::settings::favoritesKey());
+    m_progress.save();
     m_sheets->RzBmpButton5Click();
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "skin/SkinForm.h"
-#include "store/TopicTree.h"
+#include "store/ProgressFiles.h"
 
 #include <QString>
 
@@ -46,14 +46,18 @@ public:
     // The content panel starts below the caption area and the module bar.
     static constexpr int ContentPanelTop = 104;
 
-    // An end requested by the program itself (second instance, unreadable
-    // files) leaves the event loop as soon as it runs: no exit question, no
-    // file written. Tests turn the leaving off and look at the request.
-    bool endRequested() const { return m_endRequested; }
-    static void setLeaveEventLoopOnEnd(bool leave);
+    // Exit codes of an end the program requests itself.
+    static constexpr int ExitStartupFailure = 1; // a file of the data folder cannot be used
+    static constexpr int ExitAnotherInstance = 2;
 
-    xc::TopicTree& topicTree() { return m_topicTree; }
-    xc::TopicTree& favoritesTree() { return m_favoritesTree; }
+    // An end requested by the program itself (second instance, unusable
+    // files), always after its message box was answered: no exit question,
+    // no file written. See runMainWindow() for how the end is carried out.
+    bool endRequested() const { return m_endRequested; }
+    int exitCode() const { return m_exitCode; }
+
+    xc::TopicTree& topicTree() { return m_progress.topicTree(); }
+    xc::TopicTree& favoritesTree() { return m_progress.favoritesTree(); }
     SheetController& sheets() { return *m_sheets; }
     const QString& dataFolder() const { return m_dataFolder; }
     QString topicTreeFile() const;
@@ -77,19 +81,18 @@ private:
     void FormShow();
     bool FormCloseQuery();
     void FormResize();
-    void requestEnd();
-    void loadTree(TopicTreeView* view, xc::TopicTree& tree, const QString& file, const QString& resName,
-                  const QString& resType, const QByteArray& key, bool fillLists);
+    void requestEnd(int exitCode);
+    void loadTrees();
     QRect titleRect() const;
 
     QString m_dataFolder;
     QString m_instanceKey;
     bool m_endRequested = false;
+    int m_exitCode = 0;
     bool m_shown = false;
     std::unique_ptr<SingleInstance> m_instance;
 
-    xc::TopicTree m_topicTree;
-    xc::TopicTree m_favoritesTree;
+    xc::ProgressFiles m_progress;
     std::unique_ptr<QuestionDatabase> m_database;
     std::unique_ptr<QuestionTable> TinyTable1; // kgt
     std::unique_ptr<QuestionTable> TinyTable3; // ydtTG

@@ -1,7 +1,26 @@
 #include "app/MessageBoxDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Long enough for the box to be laid out and shown, short enough for tests.
+constexpr int AnswerDelayMs = 200;
+
+} // namespace
+
+MessageBoxDialogs::MessageBoxDialogs()
+    : m_answerBoxes(qEnvironmentVariableIsSet("XINGCE_ANSWER_BOXES"))
+    , m_answers(qEnvironmentVariable("XINGCE_ANSWER_BOXES").split(u',', Qt::SkipEmptyParts))
+{
+}
 
 xc::MessageResult MessageBoxDialogs::message(const xc::MessageBoxRequest& request)
 {
@@ -25,6 +44,25 @@ xc::MessageResult MessageBoxDialogs::message(const xc::MessageBoxRequest& reques
     }
     if (request.topMost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+    if (m_answerBoxes) {
+        std::fprintf(stderr, "xingce: box %s: %s\n", qUtf8Printable(request.caption), qUtf8Printable(request.text));
+        std::fflush(stderr);
+        QMessageBox::StandardButton answer = QMessageBox::Ok;
+        if (request.buttons == xc::MessageButtons::YesNo)
+            answer = !m_answers.isEmpty() && m_answers.takeFirst().trimmed() == u"yes"_s ? QMessageBox::Yes
+                                                                                       : QMessageBox::No;
+        // The line after the click tells that the box stayed up until answered.
+        const char* word = answer == QMessageBox::Yes ? "yes" : answer == QMessageBox::No ? "no" : "ok";
+        QTimer::singleShot(AnswerDelayMs, &box, [&box, answer, word] {
+            if (QAbstractButton* button = box.button(answer); button && box.isVisible()) {
+                std::fprintf(stderr, "xingce: answered %s\n", word);
+                std::fflush(stderr);
+                button->click();
+            }
+        });
+    }
+
     const int pressed = box.exec();
     if (request.buttons == xc::MessageButtons::YesNo)
         return pressed == QMessageBox::Yes ? xc::MessageResult::Yes : xc::MessageResult::No;

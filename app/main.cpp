@@ -1,6 +1,7 @@
 #include "app/Fonts.h"
 #include "app/Form1.h"
 #include "app/MessageBoxDialogs.h"
+#include "app/Program.h"
 
 #include "common/Dialogs.h"
 
@@ -14,6 +15,5 @@ int main(int argc, char* argv[])
     xc::installDialogs(&dialogs);
 
     TForm1 form;
-    form.show();
-    return app.exec();
+    return runMainWindow(form);
 }

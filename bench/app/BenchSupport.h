@@ -23,8 +23,8 @@ public:
     }
 };
 
-// What the program sets up before its window, with boxes answered silently
-// and the program's own end requests kept inside the harness.
+// What the program sets up before its window, with boxes answered silently.
+// The harness never runs the main loop, so an end the program requests stays a flag.
 class BenchEnvironment
 {
 public:
@@ -32,7 +32,6 @@ public:
     {
         installFontSubstitutions();
         xc::installDialogs(&m_dialogs);
-        TForm1::setLeaveEventLoopOnEnd(false);
     }
     ~BenchEnvironment() { xc::installDialogs(nullptr); }
 

@@ -18,7 +18,8 @@ using namespace Qt::Literals::StringLiterals;
 
 // A temporary data folder holding the built question database, message
 // boxes answered by script, and the real main window started on the folder.
-// The program's own end requests are recorded instead of leaving the loop.
+// How a failed start ends the program is tested with the real event loop in
+// tst_startupend.
 class FormFixture
 {
 public:
@@ -26,7 +27,6 @@ public:
         : key(u"xingce-test-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         installFontSubstitutions();
-        TForm1::setLeaveEventLoopOnEnd(false);
         if (withDatabase)
             QFile::copy(builtDatabase(), path(u"gwygk.docx"_s));
     }

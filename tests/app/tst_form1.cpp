@@ -87,79 +87,20 @@ private slots:
         QCOMPARE(QFileInfo(f.path(u"tbh.txt"_s)).lastModified(), written);
     }
 
-    void aSecondInstanceIsRefusedAndTouchesNothing()
+    void aSecondCopyLeavesTheFirstRunningItsOwnWay()
     {
         FormFixture f;
         auto first = f.start();
         const QByteArray topic = FormFixture::read(first->topicTreeFile());
         auto second = f.start(false);
-        QCOMPARE(f.dialogs.count(), 1);
-        const xc::MessageBoxRequest expected{u"本程序已经打开过了!"_s, u"系统提示"_s, xc::MessageIcon::Information,
-                                             xc::MessageButtons::Ok, false};
-        QCOMPARE(f.dialogs.last(), expected);
         QVERIFY(second->endRequested());
         QVERIFY(!first->endRequested());
         second.reset();
         QCOMPARE(FormFixture::read(first->topicTreeFile()), topic);
-        // The first copy still runs its own way: closing it asks as usual.
+        // Closing the first copy asks as usual.
         f.dialogs.answerNext(xc::MessageResult::No);
         QVERIFY(!first->close());
-    }
-
-    void aDamagedTreeFileEndsTheProgramWithoutWriting()
-    {
-        FormFixture f;
-        xc::TopicTree tree;
-        tree.appendTopLevelNode().setCaption("x");
-        QByteArray bytes = xc::ProtectedTreeFile::encode(tree, QByteArray());
-        bytes[3] = char(bytes[3] ^ 0x40);
-        QFile out(f.path(u"tbh.txt"_s));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        out.close();
-
-        auto form = f.start();
-        QVERIFY(form->endRequested());
-        QCOMPARE(f.dialogs.texts(), QStringList{u"Veriy Failed!"_s});
-        QCOMPARE(f.dialogs.last().icon, xc::MessageIcon::Error);
-        QCOMPARE(f.dialogs.last().caption, xc::applicationTitle());
-        // Nothing after the failed step ran: the favorites file was not made,
-        // and the damaged file is as it was.
-        QVERIFY(!QFileInfo::exists(f.path(u"scj.txt"_s)));
-        QVERIFY(!form->databaseOpen());
-        form.reset();
-        QCOMPARE(FormFixture::read(f.path(u"tbh.txt"_s)), bytes);
-    }
-
-    void aMissingOrDamagedDatabaseEndsTheProgram_data()
-    {
-        QTest::addColumn<QByteArray>("database"); // empty: no file
-        QByteArray damaged = FormFixture::read(FormFixture::builtDatabase());
-        for (qsizetype i = 2000; i < 2100; ++i)
-            damaged[i] = char(~damaged[i]);
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("damaged") << damaged;
-        QTest::newRow("not a database") << QByteArray("just text\n");
-    }
-
-    void aMissingOrDamagedDatabaseEndsTheProgram()
-    {
-        QFETCH(QByteArray, database);
-        FormFixture f(false);
-        if (!database.isEmpty()) {
-            QFile out(f.path(u"gwygk.docx"_s));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(database);
-        }
-        auto form = f.start();
-        QVERIFY(form->endRequested());
-        QCOMPARE(f.dialogs.texts(), QStringList{u"数据文件丢失或损坏!"_s});
-        QCOMPARE(f.dialogs.last().caption, u"系统提示"_s);
-        const QByteArray topic = FormFixture::read(form->topicTreeFile());
-        form.reset();
-        // Ending by request never asks and never writes.
-        QCOMPARE(f.dialogs.count(), 1);
-        QCOMPARE(FormFixture::read(f.path(u"tbh.txt"_s)), topic);
+        QCOMPARE(f.dialogs.last().text, u"您确定要退出吗？"_s);
     }
 
     void exitAnsweredNoKeepsEverything()
