@@ -207,10 +207,29 @@ private slots:
             const int expected = right.contains(group->TmBH) ? 1 : wrong.contains(group->TmBH) ? 2 : 0;
             QCOMPARE(markOf(n), expected);
         }
-        // A changed answer counts at the next hand-in.
-        chooseRight(0);
+        // A changed answer is not judged until the next hand-in, which regrades it:
+        // question 0 turns from right to wrong, question 12 from wrong to right,
+        // and an unanswered one is answered.
+        chooseWrong(0);
+        chooseRight(12);
+        chooseRight(19);
+        QCOMPARE(markOf(0), 1);
+        QCOMPARE(markOf(12), 2);
+        QCOMPARE(markOf(19), 0);
         click(u"RzBmpButton4"_s);
-        QVERIFY(state().ExerciseRightList.contains(sheets().optionGroup(0)->TmBH));
+        const QByteArray first = sheets().optionGroup(0)->TmBH;
+        const QByteArray twelfth = sheets().optionGroup(12)->TmBH;
+        const QByteArray last = sheets().optionGroup(19)->TmBH;
+        right.removeAll(first);
+        right.insert(12 - 1, twelfth); // sheet order: 1..11, 12, 19
+        right.append(last);
+        wrong.removeAll(twelfth);
+        wrong.prepend(first);
+        QCOMPARE(state().ExerciseRightList, right);
+        QCOMPARE(state().ExerciseWrongList, wrong);
+        QCOMPARE(markOf(0), 2);
+        QCOMPARE(markOf(12), 1);
+        QCOMPARE(markOf(19), 1);
     }
 
     void browseJudgesEachChoiceAtOnce()
