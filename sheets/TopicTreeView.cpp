@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 using xc::TopicNode;
 
@@ -223,22 +225,59 @@ void TopicTreeView::copyExpandedToNodes()
 
 void TopicTreeView::mousePressEvent(QMouseEvent* event)
 {
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
     if (event->button() == Qt::RightButton) {
         // A right click selects the node under the pointer.
-        const QModelIndex index = indexAt(event->position().toPoint());
         if (index.isValid())
             setCurrentIndex(index);
         event->accept();
         return;
     }
-    QTreeView::mousePressEvent(event);
+    m_pressed = QPersistentModelIndex();
+    if (event->button() != Qt::LeftButton || !index.isValid()) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    // The branch mark left of a node expands or collapses it, nothing more.
+    const QRect rowRect = visualRect(index);
+    if (model()->hasChildren(index) && pos.x() < rowRect.left() && pos.x() >= rowRect.left() - indentation()) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    // Selecting may collapse another branch (single-expand) and move the rows
+    // under the pointer: the node is fixed here, at the press.
+    m_pressed = index;
+    setFocus(Qt::MouseFocusReason);
+    setCurrentIndex(index);
+    event->accept();
+}
+
+void TopicTreeView::mouseMoveEvent(QMouseEvent* event)
+{
+    // No drag selection: a held button never moves the selection.
+    if (event->buttons() & Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
 }
 
 void TopicTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit treeClicked();
+    if (event->button() != Qt::LeftButton) {
+        QTreeView::mouseReleaseEvent(event);
+        return;
+    }
+    const QPersistentModelIndex pressed = std::exchange(m_pressed, QPersistentModelIndex());
+    if (!pressed.isValid()) {
+        QTreeView::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (currentIndex() != pressed)
+        setCurrentIndex(pressed);
+    emit treeClicked();
 }
 
 void TopicTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

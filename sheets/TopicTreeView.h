@@ -63,8 +63,9 @@ public:
 };
 
 // fcTreeView1 and scj: a tree view over a TopicTreeModel with single-expand
-// selection, a right click that selects, and a click signal for any click in
-// the tree (on a node or not).
+// selection, a right click that selects, and a click signal for a left click
+// on a node. The node pressed is the node selected and reported, even when
+// selecting it collapses another branch and moves the rows under the pointer.
 class TopicTreeView : public QTreeView
 {
     Q_OBJECT
@@ -83,15 +84,19 @@ public:
     void copyExpandedToNodes();
 
 signals:
-    // A left click anywhere in the tree, after the selection has followed it.
+    // A left click on a node, after the selection has followed it. A click
+    // that hits no node (the blank below the last one, a branch mark) is none.
     void treeClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     TopicTreeModel* m_model = nullptr;
     bool m_singleExpand = false;
+    // The node of a left press on a node, until its release.
+    QPersistentModelIndex m_pressed;
 };

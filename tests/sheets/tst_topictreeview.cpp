@@ -67,7 +67,7 @@ private slots:
         QVERIFY(tree.nodeAt(3)->Expanded());
     }
 
-    void rightClickSelectsAndAnyLeftClickIsReported()
+    void rightClickSelectsAndALeftClickOnANodeIsReported()
     {
         xc::TopicTree tree;
         fillTree(tree);
@@ -89,8 +89,46 @@ private slots:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, fifth.center());
         QCOMPARE(view.selectedNode(), tree.nodeAt(5));
         QCOMPARE(clicks.count(), 1);
-        // A click below the last node still counts as a click in the tree.
+        // A click that hits no node (the blank below the last one, a branch
+        // mark) is no click: it must not run the selected topic's click again.
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(50, 390));
+        const QRect group = view.visualRect(model.indexOf(tree.nodeAt(3)));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(group.left() - 8, group.center().y()));
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(view.selectedNode(), tree.nodeAt(5));
+        QVERIFY(!view.isExpanded(model.indexOf(tree.nodeAt(3)))); // the branch mark collapsed its group
+    }
+
+    void theClickedNodeStaysSelectedWhenTheRowsMoveUnderThePointer()
+    {
+        // Selecting a topic of the second group collapses the first (single
+        // expand): the rows move up under the pointer, but the node pressed
+        // is the node selected, highlighted and reported.
+        xc::TopicTree tree;
+        fillTree(tree);
+        TopicTreeModel model(tree);
+        TopicTreeView view;
+        view.setTopicModel(&model);
+        view.setSingleExpand(true);
+        view.resize(218, 400);
+        view.expandAll();
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy clicks(&view, &TopicTreeView::treeClicked);
+        TopicNode* reported = nullptr;
+        connect(&view, &TopicTreeView::treeClicked, this, [&] { reported = view.selectedNode(); });
+
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.indexOf(tree.nodeAt(1))).center());
+        QCOMPARE(reported, tree.nodeAt(1));
+        const QPoint target = view.visualRect(model.indexOf(tree.nodeAt(5))).center();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, target);
+        QVERIFY(!view.isExpanded(model.indexOf(tree.nodeAt(0))));
+        QVERIFY(view.indexAt(target) != model.indexOf(tree.nodeAt(5))); // the rows did move
+        QCOMPARE(reported, tree.nodeAt(5));
+        QCOMPARE(view.selectedNode(), tree.nodeAt(5));
+        const QModelIndexList selected = view.selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(model.node(selected.first()), tree.nodeAt(5));
         QCOMPARE(clicks.count(), 2);
     }
 };
