@@ -5,7 +5,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,6 +15,11 @@ namespace {
 
 // Long enough for the box to be laid out and shown, short enough for tests.
 constexpr int AnswerDelayMs = 200;
+
+bool hasChinese(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+}
 
 } // namespace
 
@@ -44,6 +51,14 @@ xc::MessageResult MessageBoxDialogs::message(const xc::MessageBoxRequest& reques
     }
     if (request.topMost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Without Qt's Chinese translation the standard buttons would read Yes / No / OK.
+    const std::pair<QMessageBox::StandardButton, QString> chinese[] = {
+        {QMessageBox::Yes, u"是(&Y)"_s}, {QMessageBox::No, u"否(&N)"_s}, {QMessageBox::Ok, u"确定"_s}};
+    for (const auto& [which, text] : chinese) {
+        QAbstractButton* button = box.button(which);
+        if (button && !hasChinese(button->text()))
+            button->setText(text);
+    }
 
     if (m_answerBoxes) {
         std::fprintf(stderr, "xingce: box %s: %s\n", qUtf8Printable(request.caption), qUtf8Printable(request.text));

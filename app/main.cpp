@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 #include "app/MessageBoxDialogs.h"
 #include "app/Program.h"
+#include "app/Translations.h"
 
 #include "common/Dialogs.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     installFontSubstitutions();
+    installQtTranslation();
     MessageBoxDialogs dialogs;
     xc::installDialogs(&dialogs);
 

@@ -22,6 +22,7 @@ public:
     {
         xc::MessageBoxRequest request;
         bool answered = false;
+        QStringList buttons; // the texts of its buttons, as shown
     };
 
     BoxAnswerer()
@@ -36,7 +37,7 @@ public:
 
     xc::MessageResult message(const xc::MessageBoxRequest& request) override
     {
-        m_boxes.append({request, false});
+        m_boxes.append({request, false, {}});
         m_current = m_boxes.size() - 1;
         m_looks = 0;
         const xc::MessageResult result = m_real.message(request);
@@ -65,6 +66,11 @@ private:
             return;
         if (++m_looks < 3) // on screen for a while before the "user" reads and clicks
             return;
+        QStringList texts;
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text();
+        texts.sort();
+        m_boxes[m_current].buttons = texts;
         QMessageBox::StandardButton answer = QMessageBox::Ok;
         if (box->button(QMessageBox::Yes))
             answer = m_script.isEmpty() ? QMessageBox::No : m_script.takeFirst();

@@ -9,6 +9,7 @@
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "app/SingleInstance.h"
+#include "app/Translations.h"
 #include "common/ErrorGuard.h"
 #include "common/Failure.h"
 #include "store/ProtectedTreeFile.h"
@@ -247,6 +248,8 @@ private slots:
         QVERIFY(stayedAfterNo);
         QCOMPARE(boxes.texts(), (QStringList{u"您确定要退出吗？"_s, u"您确定要退出吗？"_s}));
         QVERIFY(boxes.allAnswered());
+        // Without Qt's translation the boxes name their buttons themselves.
+        QCOMPARE(boxes.boxes().first().buttons, (QStringList{u"否(&N)"_s, u"是(&Y)"_s}));
         // Written at the exit and readable again.
         xc::TopicTree tree;
         xc::ProtectedTreeFile::LoadFromProtectedFile(tree, path(u"tbh.txt"_s), QByteArray());
@@ -268,6 +271,23 @@ private slots:
         QVERIFY(form.close());
         QCOMPARE(boxes.boxes().size(), 1); // the error box only: no exit question
         QCOMPARE(snapshotFolder(m_data), before);
+        QCOMPARE(boxes.boxes().first().buttons, QStringList{u"确定"_s});
+    }
+
+    // Last: the translation stays installed for the rest of the process.
+    void withQtsTranslationTheButtonsAreChinese()
+    {
+        QVERIFY2(installQtTranslation(), "qtbase_zh_CN is not installed (qt6-translations-l10n)");
+        provision();
+        BoxAnswerer boxes;
+        xc::ScopedDialogs scope(&boxes);
+        boxes.answerNext(QMessageBox::Yes);
+        const RunResult result = run(boxes, [](TForm1& form) { form.close(); });
+        QCOMPARE(result.code, 0);
+        QCOMPARE(boxes.boxes().size(), 1);
+        for (const QString& text : boxes.boxes().first().buttons)
+            QVERIFY2(text.startsWith(u"是"_s) || text.startsWith(u"否"_s), qPrintable(text));
+        QCOMPARE(boxes.boxes().first().buttons.size(), 2);
     }
 };
 
