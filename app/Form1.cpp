@@ -8,6 +8,7 @@
 #include "common/Failure.h"
 #include "common/Gbk.h"
 #include "sheets/DocumentView.h"
+#include "sheets/DropDownList.h"
 #include "sheets/SheetController.h"
 #include "sheets/TopicTreeView.h"
 #include "store/QuestionDatabase.h"
@@ -203,7 +204,7 @@ void TForm1::buildControls()
         bar->addWidget(l);
     };
     auto list = [&](const QString& name) {
-        auto* c = new QComboBox(RzPanel6);
+        auto* c = new DropDownList(RzPanel6);
         c->setObjectName(name);
         c->setMinimumWidth(60);
         bar->addWidget(c);
@@ -326,8 +327,10 @@ void TForm1::buildControls()
     w.form = this;
     w.fcTreeView1 = fcTreeView1;
     w.scj = scj;
+    w.RzRadioButton1 = RzRadioButton1;
     w.RzPanel10 = RzPanel10;
     w.RzPanel6 = RzPanel6;
+    w.RzPanel7 = RzPanel7;
     w.RzPanel8 = RzPanel8;
     w.SMWJ = SMWJ;
     w.JvSpecialProgress1 = JvSpecialProgress1;
@@ -360,13 +363,19 @@ void TForm1::buildControls()
                 xc::runGuarded([s, handler] { (s->*handler)(); });
         });
     }
+    connect(scj, &TopicTreeView::treeClicked, this, guarded([s] { s->scjClick(); }));
     connect(RzBmpButton1, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton1Click(); }));
+    connect(RzBmpButton2, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton2Click(); }));
+    connect(RzBmpButton6, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton6Click(); }));
     connect(RzBmpButton3, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton3Click(); }));
     connect(RzBmpButton4, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton4Click(); }));
     connect(RzBut_save, &QPushButton::clicked, this, guarded([s] { s->RzBut_saveClick(); }));
     connect(RzBmpButton5, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton5Click(); }));
     connect(RzComboBox1, &QComboBox::activated, this, guarded([s] { s->RzComboBox1Click(); }));
     connect(RzComboBox2, &QComboBox::activated, this, guarded([s] { s->RzComboBox2Click(); }));
+    // An empty mark list opens no popup and reports no pick; its handler says so.
+    connect(static_cast<DropDownList*>(RzComboBox2), &DropDownList::emptyListOpened, this,
+            guarded([s] { s->RzComboBox2Click(); }));
 }
 
 // --- Start-up ----------------------------------------------------------------------
@@ -551,8 +560,9 @@ QRect TForm1::titleRect() const
 void TForm1::paintEvent(QPaintEvent* event)
 {
     TSkinForm::paintEvent(event);
-    // The exercise title lives in the caption area while a topic is selected.
-    if (!fcTreeView1 || !fcTreeView1->selectedNode() || m_sheets->state().SheetTitle.isEmpty())
+    // The exercise title lives in the caption area while a sheet is titled
+    // (an objective topic, or a favorites node).
+    if (m_sheets->state().SheetTitle.isEmpty())
         return;
     QPainter painter(this);
     QFont font(u"微软雅黑"_s);

@@ -26,17 +26,15 @@ TOptionGroup::TOptionGroup(QWidget* parent)
     QFont font(u"Times New Roman"_s);
     font.setPointSize(12);
     setFont(font);
-    // A column is as wide as its radio mark and letter plus a gap; the gap
-    // shrinks if a large font would push "D" into the clear button.
+    // A column is as wide as its radio button needs for mark and letter, plus
+    // a gap; the gap shrinks if a large font would push "D" into the clear button.
     QList<QRadioButton*> radios;
     QList<int> widths;
     int total = 0;
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(itemText(i), this);
         radio->setObjectName(u"Option"_s + itemText(i));
-        const int w = radio->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio)
-            + radio->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio)
-            + radio->fontMetrics().horizontalAdvance(itemText(i)) + 2;
+        const int w = radio->sizeHint().width();
         radios.append(radio);
         widths.append(w);
         total += w;

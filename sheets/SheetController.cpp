@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -26,14 +25,46 @@
 using namespace Qt::Literals::StringLiterals;
 using xc::TopicNode;
 
+// What sets one kind of sheet apart. Everything else (the item layout, the
+// controls and how they are found, judging, explanations, marks and jumps)
+// is shared.
+struct SheetDescription
+{
+    enum class FifthButton { None, AddFavorite, RemoveFavorite };
+
+    QString kind;         // SheetKind: "T" questions in RVE4 from kgt, "F" in RVE3 from ydt
+    int jumpBlankUpTo;    // jump texts " 1" ... up to this position
+    int groupWidth;
+    bool whiteGroup;      // otherwise the window colour
+    int markLeft;         // "标注"
+    int explainLeft;      // "查看解析"
+    int checkPointSize;
+    bool blackChecks;     // otherwise the checks keep the palette's colour
+    int clearPointSize;   // "取消"
+    FifthButton fifth;
+    bool explainAlways;   // otherwise offered in browse mode only
+    bool answerHint;      // resting on the group shows its answer letter
+    bool rangeHint;       // "查看解析" shows the item range of the question's text
+    bool progressBar;     // shown while building
+};
+
 namespace {
+
+const SheetDescription ObjectiveSheet{u"T"_s, 9, 528, true, 338, 430, 11, true, 11,
+                                      SheetDescription::FifthButton::AddFavorite, false, false, false, true};
+const SheetDescription FavoritesSheet{u"T"_s, 9, 528, true, 338, 430, 11, true, 11,
+                                      SheetDescription::FifthButton::RemoveFavorite, true, false, false, true};
+const SheetDescription ReadingSheet{u"F"_s, 10, 458, false, 260, 360, 12, false, 12,
+                                    SheetDescription::FifthButton::None, true, true, true, false};
 
 const QString Caption = u"系统提示"_s;
 
-// Objective sheet geometry of the per-question controls.
-constexpr int GroupWidth = 528;
 constexpr int GroupHeight = 34;
 constexpr int MarkWidth = 32;
+// The widest captions the check boxes ever show ("查看解析" becomes
+// "隐藏解析" and "显示解析", all as wide).
+const QString WidestMarkCaption = u"取消标注"_s;
+const QString WidestExplainCaption = u"查看解析"_s;
 
 QString nameOf(const QString& prefix, int n)
 {
@@ -59,7 +90,41 @@ QByteArray memoLine(const QPlainTextEdit* memo, int n)
     return block.isValid() ? xc::gbk::encode(block.text()) : QByteArray();
 }
 
+// A favorite's number as it is compared: without leading and trailing blanks
+// and control characters.
+QByteArrayView bare(QByteArrayView number)
+{
+    while (!number.isEmpty() && quint8(number.front()) <= 0x20)
+        number = number.sliced(1);
+    while (!number.isEmpty() && quint8(number.back()) <= 0x20)
+        number.chop(1);
+    return number;
+}
+
+qsizetype indexOfFavorite(const QList<QByteArray>& list, const QByteArray& number)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (bare(list[i]) == bare(number))
+            return i;
+    return -1;
+}
+
+QString emptyListMessage(const TopicNode& node, const QString& statusFilter)
+{
+    const QString ending = statusFilter == u"1" ? u"】做对的信息"_s
+        : statusFilter == u"2"                  ? u"】做错的信息"_s
+                                                : u"】未做的信息"_s;
+    return u"没有【"_s + xc::gbk::decode(node.Caption()) + ending;
+}
+
 } // namespace
+
+struct SheetController::Question
+{
+    QByteArray number;
+    QByteArray answer;
+    StoredDocument content;
+};
 
 SheetController::SheetController(const SheetWidgets& widgets, xc::TopicTree& topicTree,
                                  xc::TopicTree& favoritesTree, QObject* parent)
@@ -70,10 +135,6 @@ SheetController::SheetController(const SheetWidgets& widgets, xc::TopicTree& top
 {
     m_state.StatusFilter = u"0"_s;
     m_state.PracticeMode = u"0"_s;
-    // An empty drop-down never reports a pick, so the mark list's click is
-    // watched directly.
-    if (m_w.RzComboBox2)
-        m_w.RzComboBox2->installEventFilter(this);
 }
 
 SheetController::~SheetController() = default;
@@ -91,23 +152,23 @@ void SheetController::setRandomSeed(quint32 seed)
     m_fixedSeed = true;
 }
 
-bool SheetController::eventFilter(QObject* watched, QEvent* event)
+const SheetController::QuestionControls* SheetController::controls(int n) const
 {
-    if (watched == m_w.RzComboBox2 && event->type() == QEvent::MouseButtonPress && m_w.RzComboBox2->count() == 0) {
-        RzComboBox2Click();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+    if (n < 0 || size_t(n) >= m_controls.size() || !m_controls[size_t(n)].group)
+        return nullptr;
+    return &m_controls[size_t(n)];
 }
 
 TOptionGroup* SheetController::optionGroup(int n) const
 {
-    return m_w.form->findChild<TOptionGroup*>(nameOf(u"Radio1"_s, n));
+    const QuestionControls* c = controls(n);
+    return c ? c->group.data() : nullptr;
 }
 
 QLabel* SheetController::answerMark(int n) const
 {
-    return m_w.form->findChild<QLabel*>(nameOf(u"Imag"_s, n));
+    const QuestionControls* c = controls(n);
+    return c ? c->mark : nullptr;
 }
 
 int SheetController::markOf(const QLabel* label)
@@ -153,6 +214,7 @@ void SheetController::RzBmpButton5Click()
         editor->document().clear();
         editor->document().format();
     }
+    m_controls.clear();
     m_w.RzComboBox1->clear();
     m_w.RzComboBox2->clear();
     m_w.RzPanel8->hide();
@@ -167,6 +229,7 @@ void SheetController::RzBmpButton5Click()
     }
     repaintTrees();
     m_sheetNode = -1;
+    m_favoritesSheetNode = -1;
 }
 
 void SheetController::RzBmpButton3Click()
@@ -176,51 +239,108 @@ void SheetController::RzBmpButton3Click()
         RzBmpButton5Click();
 }
 
-// --- The objective sheet ----------------------------------------------------------
+// --- Building sheets ---------------------------------------------------------------
 
-TOptionGroup* SheetController::createQuestionControls(int n, const QByteArray& number, const QByteArray& answer)
+QList<SheetController::Question> SheetController::findQuestions(QuestionTable* table, const QList<QByteArray>& numbers,
+                                                                 qsizetype cap) const
+{
+    // Numbers the table does not hold, or whose content cannot be read, are
+    // left out entirely, so every list and position of the sheet counts only
+    // questions that are on it, and they never hide later, valid numbers.
+    QList<Question> found;
+    if (!table)
+        return found;
+    table->first();
+    for (const QByteArray& number : numbers) {
+        if (found.size() >= cap)
+            break;
+        if (!table->locate(number))
+            continue;
+        auto content = readStored(table->blobField("NR"));
+        if (!content)
+            continue;
+        found.append({number, table->stringField("DA").left(1), std::move(*content)});
+    }
+    return found;
+}
+
+void SheetController::prepareQuestionArea(bool showInstructions)
+{
+    m_w.RzPanel8->hide();
+    m_w.calculatorClearKey->click();
+    m_w.RzPanel10->show();
+    m_w.RzPanel6->hide();
+    m_w.SMWJ->setVisible(showInstructions);
+    if (showInstructions)
+        m_w.SMWJ->repaint();
+}
+
+void SheetController::finishQuestionArea()
+{
+    m_w.SMWJ->hide();
+    m_w.RzPanel6->show();
+    m_w.RzPanel10->show();
+    m_w.RzPageControl1->show();
+    m_w.JvSpecialProgress1->setValue(0);
+    m_w.JvSpecialProgress1->hide();
+    m_w.RzComboBox1->setCurrentIndex(0);
+    m_w.RzPanel8->hide();
+}
+
+TOptionGroup* SheetController::createQuestionControls(const SheetDescription& sheet, int n, const QByteArray& number,
+                                                      const QByteArray& answer, const QString& rangeHint)
 {
     // Created on the hidden page first; the document becomes the parent.
     auto* group = new TOptionGroup(m_w.TabSheet2);
-    group->setGeometry(0, 0, GroupWidth, GroupHeight);
+    group->setGeometry(0, 0, sheet.groupWidth, GroupHeight);
     group->setAutoFillBackground(true);
     QPalette pal = group->palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, sheet.whiteGroup ? QColor(Qt::white) : pal.color(QPalette::Base));
     group->setPalette(pal);
     group->TmDA = answer;
     group->TmND = n;
     group->TmBH = number;
+    if (sheet.answerHint) {
+        group->setHint(QString::fromLatin1(answer));
+        group->setShowHint(true);
+    }
     connect(group, &TOptionGroup::optionClicked, this, [this, group] { RadioClick(group); });
 
-    auto* mark = new QLabel(group);
-    mark->setObjectName(nameOf(u"Imag"_s, n));
-    mark->setGeometry(0, 0, MarkWidth, GroupHeight);
-    mark->setAlignment(Qt::AlignCenter);
-    mark->setPixmap(markPicture(0));
-    mark->setProperty("mark", 0);
+    QuestionControls c;
+    c.group = group;
+    c.mark = new QLabel(group);
+    c.mark->setObjectName(nameOf(u"Imag"_s, n));
+    c.mark->setGeometry(0, 0, MarkWidth, GroupHeight);
+    c.mark->setAlignment(Qt::AlignCenter);
+    c.mark->setPixmap(markPicture(0));
+    c.mark->setProperty("mark", 0);
 
     QFont songTi(u"宋体"_s);
-    songTi.setPointSize(11);
-    QFont times(u"Times New Roman"_s);
-    times.setPointSize(11);
-
-    auto makeCheck = [&](const QString& prefix, const QString& text, int left) {
-        auto* box = new QCheckBox(text, group);
+    songTi.setPointSize(sheet.checkPointSize);
+    auto makeCheck = [&](const QString& prefix, const QString& text, const QString& widest, int left) {
+        auto* box = new QCheckBox(widest, group);
         box->setObjectName(nameOf(prefix, n));
         box->setFont(songTi);
-        QPalette p = box->palette();
-        p.setColor(QPalette::WindowText, Qt::black);
-        box->setPalette(p);
+        if (sheet.blackChecks) {
+            QPalette p = box->palette();
+            p.setColor(QPalette::WindowText, Qt::black);
+            box->setPalette(p);
+        }
         box->setProperty("tag", n);
-        // Never narrower than its caption, even in a larger font.
+        // Never narrower than the widest caption it will show.
         box->setGeometry(left, 10, std::max(68, box->sizeHint().width()), box->sizeHint().height());
+        box->setText(text);
         return box;
     };
-    QCheckBox* markBox = makeCheck(u"MA"_s, u"标注"_s, 338);
-    connect(markBox, &QCheckBox::clicked, this, [this, markBox] { BJclick(markBox); });
-    QCheckBox* explain = makeCheck(u"MAK"_s, u"查看解析"_s, 430);
-    connect(explain, &QCheckBox::clicked, this, [this, explain] { CKDAclick(explain); });
+    c.markBox = makeCheck(u"MA"_s, u"标注"_s, WidestMarkCaption, sheet.markLeft);
+    connect(c.markBox, &QCheckBox::clicked, this, [this, box = c.markBox] { BJclick(box); });
+    c.explain = makeCheck(u"MAK"_s, u"查看解析"_s, WidestExplainCaption, sheet.explainLeft);
+    connect(c.explain, &QCheckBox::clicked, this, [this, box = c.explain] { CKDAclick(box); });
+    if (sheet.rangeHint)
+        c.explain->setToolTip(rangeHint);
 
+    QFont times(u"Times New Roman"_s);
+    times.setPointSize(sheet.clearPointSize);
     auto makeButton = [&](const QString& prefix, const QString& text, int left, int width) {
         auto* button = new QPushButton(text, group);
         button->setObjectName(nameOf(prefix, n));
@@ -229,107 +349,60 @@ TOptionGroup* SheetController::createQuestionControls(int n, const QByteArray& n
         button->setCursor(Qt::PointingHandCursor);
         return button;
     };
-    QPushButton* clear = makeButton(u"t1"_s, u"取消"_s, 208, 40);
-    // The clear button finds its question's picture by this name.
-    clear->setProperty("hint", nameOf(u"Imag"_s, n));
-    connect(clear, &QPushButton::clicked, this, [this, clear] { QxClick(clear); });
-    QPushButton* favorite = makeButton(u"tsc1"_s, u"收藏"_s, 258, 40);
-    connect(favorite, &QPushButton::clicked, this, [this, favorite] { SCClick(favorite); });
+    c.clear = makeButton(u"t1"_s, u"取消"_s, 208, 40);
+    // The clear button names its question's picture.
+    c.clear->setProperty("hint", nameOf(u"Imag"_s, n));
+    connect(c.clear, &QPushButton::clicked, this, [this, button = c.clear] { QxClick(button); });
 
     const bool browse = m_state.PracticeMode == u"0";
-    explain->setVisible(browse);
-    favorite->setVisible(browse);
+    if (sheet.fifth == SheetDescription::FifthButton::AddFavorite) {
+        QPushButton* add = makeButton(u"tsc1"_s, u"收藏"_s, 258, 40);
+        connect(add, &QPushButton::clicked, this, [this, add] { SCClick(add); });
+        add->setVisible(browse);
+    } else if (sheet.fifth == SheetDescription::FifthButton::RemoveFavorite) {
+        QPushButton* remove = makeButton(u"tsc1"_s, u"取消收藏"_s, 252, 80);
+        connect(remove, &QPushButton::clicked, this, [this, remove] { QXSCClick(remove); });
+    }
+    c.explain->setVisible(browse || sheet.explainAlways);
+
+    m_controls.push_back(c);
     return group;
 }
 
-void SheetController::RzBmpButton1Click()
+void SheetController::buildQuestions(const SheetDescription& sheet, DocumentView* editor,
+                                     const QList<Question>& questions)
 {
-    TopicNode* node = m_w.fcTreeView1->selectedNode();
-    m_w.RzPanel8->hide();
-    m_w.calculatorClearKey->click();
-    m_w.RzPanel10->show();
-    m_w.RzPanel6->hide();
-    m_w.SMWJ->show();
-    m_w.SMWJ->repaint();
-    m_w.RzBut_save->setEnabled(false);
-    m_state.LastQuestionIndex = 0;
-    if (!node)
-        return;
-
-    const QString caption = xc::gbk::decode(node->Caption());
-    auto emptyList = [&] {
-        m_w.RzPanel10->show();
-        m_w.RzPageControl1->hide();
-        const QString ending = m_state.StatusFilter == u"1" ? u"】做对的信息"_s
-            : m_state.StatusFilter == u"2"                  ? u"】做错的信息"_s
-                                                            : u"】未做的信息"_s;
-        xc::showMessage(u"没有【"_s + caption + ending, Caption);
-    };
-    const QList<QByteArray>& source = sheet::sourceList(*node, m_state.StatusFilter);
-    if (source.isEmpty() || !m_kgt) {
-        emptyList();
-        return;
-    }
-
-    // The draw: the first 20 numbers of the list in random order. Numbers the
-    // table does not hold are left out entirely, so every list and position
-    // below counts only questions that are on the sheet.
-    if (!m_fixedSeed)
-        m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
-    const QList<QByteArray> drawn = sheet::drawSheetOrder(source, m_random);
-    m_kgt->first();
-    struct Found
-    {
-        QByteArray number;
-        QByteArray answer;
-        StoredDocument content;
-    };
-    QList<Found> found;
-    for (const QByteArray& number : drawn) {
-        if (!m_kgt->locate(number))
-            continue;
-        auto content = readStored(m_kgt->blobField("NR"));
-        if (!content)
-            continue;
-        found.append({number, m_kgt->stringField("DA").left(1), std::move(*content)});
-    }
-    if (found.isEmpty()) {
-        emptyList();
-        return;
-    }
-
-    m_sheetNode = m_topicTree.absoluteIndexOf(node);
-    m_state.LastQuestionIndex = int(found.size()) - 1;
-    m_w.JvSpecialProgress1->setRange(0, int(found.size()));
-    m_w.JvSpecialProgress1->setValue(0);
-    m_w.JvSpecialProgress1->show();
-
+    m_state.LastQuestionIndex = int(questions.size()) - 1;
     m_sheetOrder.clear();
     m_w.Memo1->clear();
-    for (const Found& q : found) {
+    QStringList lines;
+    for (const Question& q : questions) {
         m_sheetOrder.append(q.number);
-        m_w.Memo1->appendPlainText(xc::gbk::decode(q.number));
+        lines.append(xc::gbk::decode(q.number));
     }
+    m_w.Memo1->setPlainText(lines.join(u'\n'));
     m_w.Memo1->repaint();
 
     m_state.clearItemCounts();
-    m_state.SheetKind = u"T"_s;
+    m_state.SheetKind = sheet.kind;
     m_w.RzComboBox1->clear();
     m_w.RzComboBox2->clear();
+    m_controls.clear();
+    m_controls.reserve(size_t(questions.size()));
 
-    SheetDocument& doc = m_w.RVE4->document();
+    SheetDocument& doc = editor->document();
     doc.setReadOnly(false);
     doc.clear();
     doc.clearUndo();
     doc.format();
     doc.beginUpdate();
     int total = 0;
-    for (int n = 0; n < found.size(); ++n) {
-        const Found& q = found[n];
-        m_w.JvSpecialProgress1->setValue(n);
-        doc.clearUndo();
+    for (int n = 0; n < questions.size(); ++n) {
+        const Question& q = questions[n];
+        if (sheet.progressBar)
+            m_w.JvSpecialProgress1->setValue(n);
         doc.appendRule(1, RuleStyle::Solid, 0);
-        m_w.RzComboBox1->addItem(sheet::jumpText(n + 1, 9), doc.itemCount() - 1);
+        m_w.RzComboBox1->addItem(sheet::jumpText(n + 1, sheet.jumpBlankUpTo), doc.itemCount() - 1);
         doc.appendParagraph(QByteArray::number(n + 1) + ". ", TextStyle::Normal, ParagraphStyle::Normal);
         doc.format();
         const int c = doc.itemCount();
@@ -341,7 +414,9 @@ void SheetController::RzBmpButton1Click()
         m_state.ContentItemTotals.append(total);
         m_state.ExplanationItemCounts.append(0);
         m_state.ExplanationItemTotals.append(0);
-        TOptionGroup* group = createQuestionControls(n, q.number, q.answer);
+        // Where the question's text lies once the first rule is gone.
+        const QString range = u"从 %1 开始到 %2 结束"_s.arg(c - 2).arg(doc.itemCount() - 2);
+        TOptionGroup* group = createQuestionControls(sheet, n, q.number, q.answer, range);
         doc.insertControl(nameOf(u"Radio1"_s, n), group, SheetDocument::VAlign::Baseline);
     }
     doc.appendRule(2, RuleStyle::Dotted, 0xFF0000FF);
@@ -349,41 +424,137 @@ void SheetController::RzBmpButton1Click()
     doc.format();
     doc.setReadOnly(true);
     doc.endUpdate();
-    m_w.RVE4->setVScrollPos(0);
+    editor->setVScrollPos(0);
+}
 
-    m_w.SMWJ->hide();
-    m_w.RzPanel6->show();
-    m_w.RzPanel10->show();
-    m_w.RzPageControl1->show();
+bool SheetController::buildDrawnSheet(TopicNode& node, const SheetDescription& sheet)
+{
+    prepareQuestionArea(true);
+    m_w.RzBut_save->setEnabled(false);
+    m_state.LastQuestionIndex = 0;
+
+    // The first 20 numbers of the list that the table holds, in random order.
+    QList<Question> found = findQuestions(m_kgt, sheet::sourceList(node, m_state.StatusFilter), sheet::MaxQuestions);
+    if (found.isEmpty()) {
+        m_w.RzPanel10->show();
+        m_w.RzPageControl1->hide();
+        xc::showMessage(emptyListMessage(node, m_state.StatusFilter), Caption);
+        return false;
+    }
+    if (!m_fixedSeed)
+        m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
+    QList<QByteArray> numbers;
+    for (const Question& q : std::as_const(found))
+        numbers.append(q.number);
+    const QList<QByteArray> order = sheet::drawSheetOrder(numbers, m_random);
+    QList<Question> drawn;
+    drawn.reserve(found.size());
+    for (const QByteArray& number : order) {
+        const auto it = std::find_if(found.begin(), found.end(), [&](const Question& q) { return q.number == number; });
+        drawn.append(std::move(*it));
+        found.erase(it);
+    }
+
+    m_w.JvSpecialProgress1->setRange(0, int(drawn.size()));
     m_w.JvSpecialProgress1->setValue(0);
-    m_w.JvSpecialProgress1->hide();
-    m_w.RzComboBox1->setCurrentIndex(0);
+    m_w.JvSpecialProgress1->show();
+    buildQuestions(sheet, m_w.RVE4, drawn);
+    finishQuestionArea();
+    return true;
+}
+
+void SheetController::RzBmpButton1Click()
+{
+    TopicNode* node = m_topicTree.nodeAt(m_sheetNode);
+    if (!node) {
+        prepareQuestionArea(true);
+        return;
+    }
+    if (!buildDrawnSheet(*node, ObjectiveSheet))
+        m_sheetNode = -1;
+}
+
+void SheetController::RzBmpButton6Click()
+{
+    m_state.PracticeMode = u"0"_s;
+    TopicNode* node = m_favoritesTree.nodeAt(m_favoritesSheetNode);
+    if (!node) {
+        prepareQuestionArea(true);
+        return;
+    }
+    if (buildDrawnSheet(*node, FavoritesSheet))
+        m_w.RzPanel7->hide();
+}
+
+void SheetController::RzBmpButton2Click()
+{
+    const qsizetype at = m_sheetNode;
+    TopicNode* node = m_topicTree.nodeAt(at);
+    prepareQuestionArea(false);
+    m_state.SheetTitle.clear();
+    emit titleChanged();
+    if (!node || node->NotDoneList().isEmpty()) {
+        m_w.RzPanel10->hide();
+        m_w.RzPageControl1->hide();
+        return;
+    }
+
+    m_state.PracticeMode = u"0"_s;
+    // Selecting "未做" runs its handler (the filter and a reset) when it was
+    // not selected yet; the reset shows the instructions again.
+    m_w.RzRadioButton1->setChecked(true);
+    m_w.SMWJ->hide();
+    m_sheetNode = at;
+
+    // The passage continues an empty paragraph.
+    SheetDocument& passage = m_w.RVE4->document();
+    passage.setReadOnly(false);
+    passage.clear();
+    passage.clearUndo();
+    passage.format();
+    passage.beginUpdate();
+    if (m_ydtTG && m_ydtTG->locate(node->PassageKey())) {
+        if (auto content = readStored(m_ydtTG->blobField("NR"))) {
+            passage.appendParagraph(QByteArray(), TextStyle::Normal, ParagraphStyle::Normal);
+            passage.format();
+            const int last = passage.itemCount() - 1;
+            passage.setSelection(last, passage.endOffset(last), last, passage.endOffset(last));
+            passage.insertStoredDocument(*content);
+        }
+    }
+    passage.endUpdate();
+
+    // Every not-done question in list order, without limit.
+    const QList<Question> questions = findQuestions(m_ydt, node->NotDoneList(), node->NotDoneList().size());
+    buildQuestions(ReadingSheet, m_w.RVE3, questions);
+    m_w.RVE4->setVScrollPos(0);
+    passage.setReadOnly(true);
+
+    m_w.RzPageControl1->show();
+    m_w.RzPanel6->show();
+    m_w.RzPanel7->hide();
     m_w.RzPanel8->hide();
+    m_w.RzComboBox1->setCurrentIndex(0);
 }
 
 // --- Judging -----------------------------------------------------------------------
 
 void SheetController::RadioClick(TOptionGroup* sender)
 {
-    TOptionGroup* group = m_w.form->findChild<TOptionGroup*>(sender->objectName());
-    if (!group)
-        return;
-    const int chosen = group->ItemIndex();
+    const int chosen = sender->ItemIndex();
     if (chosen == -1 || m_state.PracticeMode != u"0")
         return;
-    const bool right = QString::fromLatin1(group->TmDA) == TOptionGroup::itemText(chosen);
-    setMark(group->TmND, right ? 1 : 2);
+    const bool right = QString::fromLatin1(sender->TmDA) == TOptionGroup::itemText(chosen);
+    setMark(sender->TmND, right ? 1 : 2);
 }
 
 void SheetController::QxClick(QAbstractButton* sender)
 {
-    if (auto* group = qobject_cast<TOptionGroup*>(sender->parentWidget()))
-        group->setItemIndex(-1);
-    if (auto* label = m_w.form->findChild<QLabel*>(sender->property("hint").toString())) {
-        label->setPixmap(markPicture(0));
-        label->setProperty("mark", 0);
-        label->repaint();
-    }
+    auto* group = qobject_cast<TOptionGroup*>(sender->parentWidget());
+    if (!group)
+        return;
+    group->setItemIndex(-1);
+    setMark(group->TmND, 0);
 }
 
 void SheetController::RzBmpButton4Click()
@@ -391,15 +562,14 @@ void SheetController::RzBmpButton4Click()
     m_state.ExerciseRightList.clear();
     m_state.ExerciseWrongList.clear();
     for (int n = 0; n <= m_state.LastQuestionIndex; ++n) {
-        TOptionGroup* group = optionGroup(n);
-        if (!group)
+        const QuestionControls* c = controls(n);
+        if (!c)
             continue;
+        TOptionGroup* group = c->group;
         group->setHint(u"本题的答案： "_s + QString::fromLatin1(group->TmDA));
         group->setShowHint(true);
-        if (auto* clear = m_w.form->findChild<QAbstractButton*>(nameOf(u"t1"_s, n)))
-            clear->setEnabled(false);
-        if (auto* explain = m_w.form->findChild<QCheckBox*>(nameOf(u"MAK"_s, n)))
-            explain->setEnabled(false);
+        c->clear->setEnabled(false);
+        c->explain->setEnabled(false);
         const int chosen = group->ItemIndex();
         if (chosen == -1)
             continue;
@@ -542,9 +712,70 @@ void SheetController::RzComboBox2Click()
     jumpTo(item);
 }
 
-void SheetController::SCClick(QAbstractButton*)
+// --- Favorites ---------------------------------------------------------------------
+
+void SheetController::setFavoritesCaption(TopicNode& favorites, const TopicNode& topic)
 {
-    // Favorites come with the favorites tree's editing.
+    const qsizetype count = favorites.FavoriteList().size();
+    favorites.setCaption(count > 0 ? topic.Caption() + ' ' + QByteArray::number(count) : topic.Caption());
+    if (m_w.scj && m_w.scj->topicModel())
+        m_w.scj->topicModel()->nodeChanged(&favorites);
+}
+
+void SheetController::SCClick(QAbstractButton* sender)
+{
+    auto* group = qobject_cast<TOptionGroup*>(sender->parentWidget());
+    // The favorites node pairs with the topic the sheet was built from; where
+    // the trees do not pair up (files of another shape) nothing happens.
+    TopicNode* topic = m_topicTree.nodeAt(m_sheetNode);
+    TopicNode* favorites = m_favoritesTree.nodeAt(m_sheetNode);
+    if (!group || !topic || !favorites)
+        return;
+    if (indexOfFavorite(favorites->FavoriteList(), group->TmBH) >= 0) {
+        xc::showMessage(u"此题已经收藏过了！"_s, Caption, xc::MessageIcon::Information);
+        return;
+    }
+    xc::showMessage(u"收藏成功！"_s, Caption, xc::MessageIcon::Information);
+    favorites->FavoriteList().append(group->TmBH);
+    setFavoritesCaption(*favorites, *topic);
+}
+
+void SheetController::QXSCClick(QAbstractButton* sender)
+{
+    auto* group = qobject_cast<TOptionGroup*>(sender->parentWidget());
+    TopicNode* favorites = m_favoritesTree.nodeAt(m_favoritesSheetNode);
+    TopicNode* topic = m_topicTree.nodeAt(m_favoritesSheetNode);
+    if (!group || !favorites || !topic)
+        return;
+    const qsizetype at = indexOfFavorite(favorites->FavoriteList(), group->TmBH);
+    if (at < 0)
+        return;
+    if (xc::showMessage(u"取消之前的收藏吗？"_s, Caption, xc::MessageIcon::Question, xc::MessageButtons::YesNo)
+        == xc::MessageResult::Yes) {
+        favorites->FavoriteList().removeAt(at);
+        sender->setEnabled(false);
+    }
+    setFavoritesCaption(*favorites, *topic);
+}
+
+void SheetController::scjClick()
+{
+    m_state.SheetTitle.clear();
+    emit titleChanged();
+    TopicNode* node = m_w.scj->selectedNode();
+    if (!node || node->CheckKind() != TopicNode::RadioNode)
+        return;
+    m_w.RVE3->hide();
+    m_w.Splitter1->hide();
+    node->setCheckMark(true);
+    repaintTrees();
+    m_favoritesSheetNode = m_favoritesTree.absoluteIndexOf(node);
+    m_sheetNode = -1;
+    if (const TopicNode* topic = m_topicTree.nodeAt(m_favoritesSheetNode)) {
+        m_state.SheetTitle = xc::gbk::decode(topic->Caption());
+        emit titleChanged();
+    }
+    RzBmpButton6Click();
 }
 
 // --- Topic and status selection ------------------------------------------------------
@@ -565,7 +796,15 @@ void SheetController::fcTreeView1Click()
         repaintTrees();
         m_state.SheetTitle = xc::gbk::decode(node->Caption()) + m_state.SheetTitle;
         emit titleChanged();
+        m_sheetNode = m_topicTree.absoluteIndexOf(node);
         RzBmpButton1Click();
+    } else if (node->TopicKind() == "Y" && radio) {
+        node->setSelectedIndex(33);
+        m_w.fcTreeView1->topicModel()->nodeChanged(node);
+        m_w.RVE3->show();
+        m_w.Splitter1->show();
+        m_sheetNode = m_topicTree.absoluteIndexOf(node);
+        RzBmpButton2Click();
     } else if (node->TopicKind() == "T" || node->TopicKind() == "Y") {
         emit titleChanged();
     }

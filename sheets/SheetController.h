@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
+#include <vector>
+
 class DocumentView;
 class QAbstractButton;
 class QCheckBox;
@@ -14,10 +16,13 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QuestionTable;
 class QWidget;
+class StoredDocument;
 class TOptionGroup;
 class TopicTreeView;
+struct SheetDescription;
 
 namespace xc {
 class TopicNode;
@@ -30,8 +35,10 @@ struct SheetWidgets
     QWidget* form = nullptr;
     TopicTreeView* fcTreeView1 = nullptr;
     TopicTreeView* scj = nullptr;
+    QRadioButton* RzRadioButton1 = nullptr;
     QWidget* RzPanel10 = nullptr;
     QWidget* RzPanel6 = nullptr;
+    QWidget* RzPanel7 = nullptr;
     QWidget* RzPanel8 = nullptr;
     QWidget* SMWJ = nullptr;
     QProgressBar* JvSpecialProgress1 = nullptr;
@@ -47,9 +54,10 @@ struct SheetWidgets
     QAbstractButton* calculatorClearKey = nullptr; // RzToolbarButton4
 };
 
-// The question sheets: building an objective sheet from a topic, judging,
-// hand-in and saving, explanations, marks and jumps, and the topic and status
-// selection. Handlers carry the names of the buttons and lists they serve.
+// The question sheets: the objective, reading and favorites sheets built from
+// the trees, judging, hand-in and saving, explanations, marks and jumps,
+// favorites, and the topic and status selection. Handlers carry the names of
+// the buttons and lists they serve.
 class SheetController : public QObject
 {
     Q_OBJECT
@@ -66,12 +74,16 @@ public:
     const ExerciseState& state() const { return m_state; }
     // SheetOrder as the builder drew it (the found questions, in sheet order).
     const QList<QByteArray>& sheetOrder() const { return m_sheetOrder; }
-    // The topic node the open sheet was built from (absolute index), -1 for none.
+    // The topic node an objective or reading sheet was built from (absolute
+    // index), -1 for none.
     qsizetype sheetNodeIndex() const { return m_sheetNode; }
+    // The favorites node the favorites sheet was built from, -1 for none.
+    qsizetype favoritesSheetNodeIndex() const { return m_favoritesSheetNode; }
     // Fixes the random draw (tests); by default each build seeds from the clock.
     void setRandomSeed(quint32 seed);
 
-    // Per-question controls, found by name among the form's children.
+    // The controls of the question at position n of the open sheet, from the
+    // sheet's own index (nullptr past the sheet or after a reset).
     TOptionGroup* optionGroup(int n) const;
     QLabel* answerMark(int n) const;
     // Which answer-mark picture a label shows: 0 plain, 1 right, 2 wrong.
@@ -80,12 +92,15 @@ public:
 public slots:
     void RzBmpButton5Click();  // reset the question area
     void RzBmpButton1Click();  // build the objective sheet
+    void RzBmpButton2Click();  // build the reading sheet
+    void RzBmpButton6Click();  // build the favorites sheet
     void RzBmpButton4Click();  // hand in
     void RzBut_saveClick();    // save the handed-in results
     void RzBmpButton3Click();  // terminate, after asking
     void RzComboBox1Click();   // jump to a question
     void RzComboBox2Click();   // jump to a marked question
     void fcTreeView1Click();
+    void scjClick();
     void RzRadioButton1Click();
     void RzRadioButton2Click();
     void RzRadioButton3Click();
@@ -95,22 +110,48 @@ public slots:
     void CKDAclick(QCheckBox* sender);
     void BJclick(QCheckBox* sender);
     void SCClick(QAbstractButton* sender);
+    void QXSCClick(QAbstractButton* sender);
 
 signals:
     // SheetTitle changed; the form repaints its caption area.
     void titleChanged();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // One question as it goes onto a sheet.
+    struct Question;
+    // The controls of one question, kept by position: handlers never search
+    // the form, whatever the size of the sheet.
+    struct QuestionControls
+    {
+        QPointer<TOptionGroup> group;
+        QLabel* mark = nullptr;
+        QCheckBox* markBox = nullptr; // "MA" + n
+        QCheckBox* explain = nullptr; // "MAK" + n
+        QPushButton* clear = nullptr; // "t1" + n
+    };
+
     DocumentView* sheetEditor() const;
     QuestionTable* questionTable() const;
     void statusButton(const QString& filter);
     void setMark(int n, int picture);
-    TOptionGroup* createQuestionControls(int n, const QByteArray& number, const QByteArray& answer);
+    const QuestionControls* controls(int n) const;
+
+    // The numbers of `numbers` that `table` holds with readable content, in
+    // list order, at most `cap` of them.
+    QList<Question> findQuestions(QuestionTable* table, const QList<QByteArray>& numbers, qsizetype cap) const;
+    void prepareQuestionArea(bool showInstructions);
+    // The objective and favorites sheets: up to 20 numbers of the node's list
+    // in random order; the message for an empty list.
+    bool buildDrawnSheet(xc::TopicNode& node, const SheetDescription& sheet);
+    // The layout shared by every sheet: numbers, contents, option groups.
+    void buildQuestions(const SheetDescription& sheet, DocumentView* editor, const QList<Question>& questions);
+    TOptionGroup* createQuestionControls(const SheetDescription& sheet, int n, const QByteArray& number,
+                                         const QByteArray& answer, const QString& rangeHint);
+    void finishQuestionArea();
     void jumpTo(int item);
     void repaintTrees();
+    // "X n" while the favorites node holds n favorites, X alone without.
+    void setFavoritesCaption(xc::TopicNode& favorites, const xc::TopicNode& topic);
 
     SheetWidgets m_w;
     xc::TopicTree& m_topicTree;
@@ -120,7 +161,9 @@ private:
     QuestionTable* m_ydt = nullptr;
     ExerciseState m_state;
     QList<QByteArray> m_sheetOrder;
+    std::vector<QuestionControls> m_controls;
     qsizetype m_sheetNode = -1;
+    qsizetype m_favoritesSheetNode = -1;
     QRandomGenerator m_random;
     bool m_fixedSeed = false;
 };

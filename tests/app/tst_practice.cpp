@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "SheetChecks.h"
 
 #include "sheets/DocumentView.h"
 #include "sheets/OptionGroup.h"
@@ -79,28 +80,7 @@ private:
 
     int markOf(int n) { return SheetController::markOf(sheets().answerMark(n)); }
 
-    // Every question's items lie where the arithmetic says.
-    void checkLayout()
-    {
-        const ExerciseState& s = state();
-        QCOMPARE(jumps()->count(), s.LastQuestionIndex + 1);
-        for (int k = 0; k <= s.LastQuestionIndex; ++k) {
-            const int number = s.numberItem(k);
-            QCOMPARE(doc().item(number).kind, SheetDocument::ItemKind::Text);
-            QCOMPARE(doc().item(number).text, QByteArray::number(k + 1) + ". ");
-            QCOMPARE(jumps()->itemData(k).toInt(), number);
-            QCOMPARE(doc().item(s.optionGroupItem(k)).control.data(), sheets().optionGroup(k));
-            if (s.ExplanationItemCounts[k] > 0)
-                {
-                QCOMPARE(doc().item(s.explanationItem(k)).kind, SheetDocument::ItemKind::Rule);
-                QCOMPARE(xc::gbk::decode(doc().item(s.explanationItem(k) + 1).text), u"【解析】"_s);
-            }
-        }
-        const auto& last = doc().item(doc().itemCount() - 1);
-        QCOMPARE(last.kind, SheetDocument::ItemKind::Rule);
-        QCOMPARE(last.ruleColor, 0xFF0000FFu);
-        QCOMPARE(last.ruleStyle, RuleStyle::Dotted);
-    }
+    void checkLayout() { checkSheetLayout(sheets(), doc(), jumps()); }
 
 private slots:
     void init() { m_fixture.reset(); start(); }
@@ -312,6 +292,19 @@ private slots:
         QVERIFY(!child<QWidget>(u"Radio13"_s));
         checkLayout();
 
+        // Twenty unknown numbers first never hide the valid ones after them:
+        // the sheet takes the first 20 numbers the table holds.
+        QList<QByteArray> unknownFirst;
+        for (int i = 0; i < 20; ++i)
+            unknownFirst.append(QByteArray::number(90000 + i));
+        unknownFirst += {"30103", "30104"};
+        node->NotDoneList() = unknownFirst;
+        open(u"数字推理"_s);
+        QList<QByteArray> order = sheets().sheetOrder();
+        std::sort(order.begin(), order.end());
+        QCOMPARE(order, (QList<QByteArray>{"30103", "30104"}));
+        checkLayout();
+
         // Nothing found: as an empty list.
         node->NotDoneList() = {"99999"};
         open(u"数字推理"_s);
@@ -397,6 +390,13 @@ private slots:
         QTest::mouseClick(marks(), Qt::LeftButton);
         QCOMPARE(dialogs().last().text, u"无标注信息！"_s);
         QCOMPARE(dialogs().last().icon, xc::MessageIcon::Information);
+        // Opened from the keyboard, it says the same.
+        const int shown = dialogs().count();
+        marks()->setFocus();
+        QTest::keyClick(marks(), Qt::Key_F4);
+        QTest::keyClick(marks(), Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(dialogs().count(), shown + 2);
+        QCOMPARE(dialogs().last().text, u"无标注信息！"_s);
     }
 
     void terminateAsksFirst()
