@@ -28,7 +28,9 @@ DocumentView::DocumentView(QWidget* parent)
 {
     setFrameShape(QFrame::StyledPanel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Always there, so a sheet that grows past the view keeps its width and
+    // is not laid out a second time for a narrower one.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Base, SheetStyleSheet::standard().background());
@@ -96,15 +98,33 @@ QColor DocumentView::ruleColor(quint32 argb) const
 
 void DocumentView::layoutText(Block& block, int width, QHash<quint64, CachedText>& nextCache)
 {
-    const SheetStyleSheet& styles = SheetStyleSheet::standard();
     std::vector<quint64> ids;
     ids.reserve(size_t(block.lastItem - block.firstItem + 1));
-    QString text;
-    QList<QTextLayout::FormatRange> formats;
+    int length = 0;
     for (int i = block.firstItem; i <= block.lastItem; ++i) {
         const auto& item = m_document.item(i);
         ids.push_back(item.id);
-        block.itemOffsets.append(int(text.size()));
+        block.itemOffsets.append(length);
+        length += int(item.shownText.size());
+    }
+
+    // Unchanged blocks keep their layout: showing one explanation on a long
+    // sheet must not cost a pass over every block's formats.
+    const quint64 key = ids.front();
+    auto cached = m_textCache.constFind(key);
+    if (cached != m_textCache.constEnd() && cached->ids == ids && cached->width == width) {
+        block.layout = cached->layout;
+        block.height = cached->height;
+        nextCache.insert(key, *cached);
+        return;
+    }
+
+    const SheetStyleSheet& styles = SheetStyleSheet::standard();
+    QString text;
+    text.reserve(length);
+    QList<QTextLayout::FormatRange> formats;
+    for (int i = block.firstItem; i <= block.lastItem; ++i) {
+        const auto& item = m_document.item(i);
         const SheetTextStyle& style = styles.text(item.textStyle);
         QTextLayout::FormatRange range;
         range.start = int(text.size());
@@ -114,15 +134,6 @@ void DocumentView::layoutText(Block& block, int width, QHash<quint64, CachedText
         range.format.setFontUnderline(style.underline);
         formats.append(range);
         text += item.shownText;
-    }
-
-    const quint64 key = ids.front();
-    auto cached = m_textCache.constFind(key);
-    if (cached != m_textCache.constEnd() && cached->ids == ids && cached->width == width) {
-        block.layout = cached->layout;
-        block.height = cached->height;
-        nextCache.insert(key, *cached);
-        return;
     }
 
     const SheetParagraphStyle& paragraph = styles.paragraph(block.paragraphStyle);
@@ -231,7 +242,13 @@ void DocumentView::relayout()
 
 void DocumentView::placeControls()
 {
+    // Only controls that are, or are about to be, inside the viewport move:
+    // moving a shown widget costs an invalidation, and a reading sheet may
+    // hold hundreds of them. A control left where it was lies outside the
+    // viewport and stays outside, since scrolling does not move the children
+    // (scrollContentsBy); it is moved once its place comes into view.
     const int scroll = verticalScrollBar()->value();
+    const QRect view = viewport()->rect();
     for (const Block& block : m_blocks) {
         if (block.kind != ItemKind::Control)
             continue;
@@ -241,9 +258,14 @@ void DocumentView::placeControls()
         int x = m_margins.left();
         if (block.paragraphStyle == ParagraphStyle::Centered)
             x += std::max(0, (contentWidth() - control->width()) / 2);
-        control->move(x, block.y + block.contentTop - scroll);
-        if (control->isHidden())
+        const QRect place(QPoint(x, block.y + block.contentTop - scroll), control->size());
+        if (control->isHidden()) {
+            control->move(place.topLeft());
             control->show();
+        } else if (control->pos() != place.topLeft()
+                   && (place.intersects(view) || control->geometry().intersects(view))) {
+            control->move(place.topLeft());
+        }
     }
 }
 
@@ -356,8 +378,10 @@ void DocumentView::resizeEvent(QResizeEvent* event)
     updateScrollRange();
 }
 
-void DocumentView::scrollContentsBy(int dx, int dy)
+void DocumentView::scrollContentsBy(int, int)
 {
-    // Moves the embedded controls with the painted content.
-    viewport()->scroll(dx, dy);
+    // The text is painted anew from its cached layouts; of the embedded
+    // controls only those in view are moved (placeControls).
+    viewport()->update();
+    placeControls();
 }

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextBlock>
 
 #include <optional>
@@ -645,6 +646,9 @@ void SheetController::CKDAclick(QCheckBox* sender)
     }
     const int delta = doc.itemCount() - before;
     if (delta != 0) {
+        // The values are not shown: no view needs to hear of each change, and
+        // a reading sheet may have hundreds of them.
+        const QSignalBlocker quiet(m_w.RzComboBox1->model());
         for (int i = n + 1; i <= m_state.LastQuestionIndex && i < m_w.RzComboBox1->count(); ++i)
             m_w.RzComboBox1->setItemData(i, m_w.RzComboBox1->itemData(i).toInt() + delta);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <time.h>
+
 #include "app/Fonts.h"
 #include "app/Form1.h"
 #include "common/Dialogs.h"
@@ -44,6 +46,25 @@ inline bool prepareDataFolder(const QTemporaryDir& dir)
 {
     return QFile::copy(QStringLiteral(XINGCE_BINARY_DIR "/bin/data/gwygk.docx"), dir.path() + QStringLiteral("/gwygk.docx"));
 }
+
+// CPU time of the calling thread: what the GUI thread itself spends, steady
+// on a machine that other work keeps busy (wall time is not).
+class ThreadCpuTimer
+{
+public:
+    ThreadCpuTimer() { restart(); }
+    void restart() { m_start = now(); }
+    double elapsedMs() const { return (now() - m_start) / 1e6; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
 
 inline double median(QList<double> values)
 {
