@@ -298,6 +298,31 @@ private slots:
         QCOMPARE(m_dialogs.texts(), boxes);
     }
 
+    // n counts characters: a pasted character outside the BMP is one, though
+    // it takes two UTF-16 units.
+    void entryLengthCountsCharacters_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("history");
+        QTest::newRow("backspace on it alone") << u"{\U0001F600}B"_s << u"0"_s << u"0"_s;
+        QTest::newRow(") after it alone") << u"{\U0001F600})"_s << u"\U0001F600"_s << u"0"_s;
+        QTest::newRow("backspace after a digit") << u"{5\U0001F600}B"_s << u"5"_s << QString();
+        QTest::newRow("digit after it alone") << u"{\U0001F600}7"_s << u"\U0001F6007"_s << u"07"_s;
+        QTest::newRow("point after it alone") << u"{\U0001F600}."_s << u"\U0001F600."_s << u"0."_s;
+    }
+    void entryLengthCountsCharacters()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, entry);
+        QFETCH(QString, history);
+        const auto calculator = fresh();
+        pressKeys(*calculator, keys);
+        QCOMPARE(calculator->entry(), entry);
+        QCOMPARE(display(*calculator), history);
+        QCOMPARE(m_dialogs.count(), 0);
+    }
+
     void minusAfterParenthesisMakesANegativeNumber()
     {
         const auto calculator = fresh();
