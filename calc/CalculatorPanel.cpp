@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,9 +81,13 @@ const KeyLayout Keys[] = {
 };
 // clang-format on
 
-bool isShortcut(const QKeyEvent* event)
+// Ctrl and Ctrl+Shift chords are the line edit's editing commands (paste,
+// copy, select all, undo); it inserts no text for them, except a formatting
+// character such as a joiner, which some keyboards type with Ctrl+Shift.
+bool isEditingChord(const QKeyEvent* event)
 {
-    return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 } // namespace
@@ -188,6 +193,12 @@ void CalculatorPanel::showState()
     } else {
         for (qsizetype i = m_shownLines; i < lines.size(); ++i)
             m_history->appendPlainText(lines.at(i));
+        // A read-only view follows appended lines only when already at the
+        // bottom; the newest calculation is what the user looks for.
+        if (lines.size() > m_shownLines) {
+            QScrollBar* bar = m_history->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        }
     }
     m_shownLines = lines.size();
 }
@@ -253,19 +264,22 @@ void CalculatorPanel::RzEdit1DblClick()
     QGuiApplication::clipboard()->setText(m_entry->text());
     showMessage(u"文本框中的数据已经复制到剪切板!!!"_s, u"提示信息"_s, MessageIcon::Information,
                 MessageButtons::Ok, true);
+    m_entry->end(false);
 }
 
 bool CalculatorPanel::RzEdit1KeyPress(const QKeyEvent* event) const
 {
-    // Shortcuts (paste, copy, select all) and keys without a character
-    // (arrows, Delete, Tab) are not typed characters and pass.
-    if (isShortcut(event))
-        return false;
+    // Whatever the modifiers, a character the line edit would insert must be
+    // one of the listed ones: Alt, Meta and AltGr chords insert their text.
+    // Keys without a character (arrows, Delete, Tab) and the editing chords
+    // pass; a real shortcut never arrives here, Qt handles it before.
+    const bool editingChord = isEditingChord(event);
     for (const QChar c : event->text()) {
-        if (c.category() == QChar::Other_Control)
+        if (QStringView(u"*+-./0123456789").contains(c) || c.category() == QChar::Other_Control)
             continue;
-        if (!QStringView(u"*+-./0123456789").contains(c))
-            return true;
+        if (editingChord && c.category() != QChar::Other_Format)
+            continue;
+        return true;
     }
     return false;
 }
@@ -274,15 +288,26 @@ bool CalculatorPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_entry) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return RzEdit1KeyPress(static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // Type an expression, press Return: the "=" key.
+                RzToolbarButton1Click();
+                return true;
+            }
+            return RzEdit1KeyPress(key);
+        }
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 RzEdit1Click();
             break;
         case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                // Taken here: the line edit would select a word, which the next
+                // typed digit would replace.
                 RzEdit1DblClick();
+                return true;
+            }
             break;
         default:
             break;
