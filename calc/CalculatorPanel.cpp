@@ -33,6 +33,10 @@ constexpr int RowPitch = 29;
 constexpr int GridLeft = 1;
 constexpr int GridTop = 33;
 constexpr int RightColumn = 5;
+// The right column as designed: 74 wide, with a 70-pixel format box.
+constexpr int RightColumnWidth = 74;
+constexpr int FormatBoxWidth = 70;
+constexpr int FormatBoxHeight = 24;
 
 constexpr int columnX(int column) { return GridLeft + KeyWidth * column; }
 constexpr int rowY(int row) { return GridTop + RowPitch * row; }
@@ -111,7 +115,6 @@ CalculatorPanel::CalculatorPanel(QWidget* parent)
 
     auto* keypad = new QFrame(this);
     keypad->setObjectName(u"RzPanel9"_s);
-    keypad->setFixedSize(KeypadWidth, PanelHeight);
     keypad->setStyleSheet(u"#RzPanel9 { border: 2px groove #87CEEB; }"_s);
     buildKeypad(keypad);
 
@@ -133,7 +136,6 @@ void CalculatorPanel::buildKeypad(QWidget* keypad)
     m_entry = new QLineEdit(keypad);
     m_entry->setObjectName(u"RzEdit1"_s);
     m_entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_entry->setGeometry(2, 2, KeypadWidth - 4, 30);
     QFont entryFont(u"Arial"_s);
     entryFont.setPixelSize(19);
     m_entry->setFont(entryFont);
@@ -144,7 +146,6 @@ void CalculatorPanel::buildKeypad(QWidget* keypad)
 
     m_formats = new QComboBox(keypad);
     m_formats->setObjectName(u"RzComboBox3"_s);
-    m_formats->setGeometry(columnX(RightColumn) + 2, rowY(0) + 4, 70, 24);
     QFont formatFont(u"宋体"_s);
     formatFont.setPixelSize(16);
     m_formats->setFont(formatFont);
@@ -154,10 +155,24 @@ void CalculatorPanel::buildKeypad(QWidget* keypad)
     // `activated` also comes when the shown item is picked again, which applies it again.
     connect(m_formats, &QComboBox::activated, this, &CalculatorPanel::RzComboBox3Click);
 
+    // 70 pixels cut the captions in the fonts at hand (Noto CJK is wider
+    // than 宋体 was, and the arrow takes more room): the box takes the width
+    // its items need, and the right column and the keypad grow with it.
+    m_formats->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int formatWidth = qMax(FormatBoxWidth, m_formats->sizeHint().width());
+    const int columnWidth = qMax(RightColumnWidth, formatWidth + RightColumnWidth - FormatBoxWidth);
+    const int keypadWidth = KeypadWidth + columnWidth - RightColumnWidth;
+    keypad->setFixedSize(keypadWidth, PanelHeight);
+    m_entry->setGeometry(2, 2, keypadWidth - 4, 30);
+    m_formats->setGeometry(columnX(RightColumn) + (columnWidth - formatWidth) / 2, rowY(0) + 4, formatWidth,
+                           FormatBoxHeight);
+
     for (const KeyLayout& keyLayout : Keys) {
         auto* key = new QToolButton(keypad);
         key->setObjectName(keyLayout.objectName.toString());
-        key->setGeometry(columnX(keyLayout.column), rowY(keyLayout.row), keyLayout.width, keyLayout.height);
+        const int inset = keyLayout.column == RightColumn ? (columnWidth - keyLayout.width) / 2 : 0;
+        key->setGeometry(columnX(keyLayout.column) + inset, rowY(keyLayout.row), keyLayout.width,
+                         keyLayout.height);
         key->setText(keyLayout.sign.toString());
         key->setAccessibleName(keyLayout.sign.toString());
         key->setToolTip(keyLayout.hint.toString());

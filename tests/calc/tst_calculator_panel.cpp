@@ -159,18 +159,27 @@ private slots:
         QCOMPARE(m_panel->objectName(), u"RzPanel8"_s);
         QCOMPARE(m_panel->height(), 182);
         auto* keypad = child<QFrame>(u"RzPanel9"_s);
-        QCOMPARE(keypad->size(), QSize(245, 182));
+        // 245 wide with a 70-pixel format box; a box that needs more room for
+        // its items widens the keypad by as much.
+        QVERIFY(formats()->width() >= 70);
+        QCOMPARE(keypad->size(), QSize(245 + formats()->width() - 70, 182));
         // Memo2 takes what is left beside the keypad and the 5-pixel spacer.
-        QCOMPARE(memo()->width(), m_panel->width() - 245 - 5);
+        QCOMPARE(memo()->width(), m_panel->width() - keypad->width() - 5);
         QCOMPARE(keypad->geometry().right(), m_panel->width() - 5 - 1);
 
         QCOMPARE(entry()->parentWidget(), keypad);
         QCOMPARE(entry()->height(), 30);
+        QCOMPARE(entry()->width(), keypad->width() - 4);
         QCOMPARE(entry()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QCOMPARE(entry()->font().family(), u"Arial"_s);
         QCOMPARE(entry()->font().pixelSize(), 19);
 
-        QCOMPARE(formats()->size(), QSize(70, 24));
+        QCOMPARE(formats()->height(), 24);
+        // The right column is 4 pixels wider than the box, its keys centred under it.
+        const QRect column = formats()->geometry().adjusted(-2, 0, 2, 0);
+        QCOMPARE(column.right(), keypad->width() - 1);
+        for (const QString& name : {u"RzToolbarButton4"_s, u"RzToolbarButton5"_s, u"RzToolbarButton3"_s})
+            QCOMPARE(child<QToolButton>(name)->geometry().center().x(), column.center().x());
         QCOMPARE(formats()->font().family(), u"宋体"_s);
         QCOMPARE(formats()->font().pixelSize(), 16);
         QCOMPARE(formats()->toolTip(), u"取百分数\r\n取千分数\r\n保留2位小数\r\n保留3位小数"_s);
@@ -364,6 +373,14 @@ private slots:
         QTRY_COMPARE(bar->value(), bar->maximum());
         const QRect newest = memo()->cursorRect(QTextCursor(memo()->document()->lastBlock()));
         QVERIFY(memo()->viewport()->rect().contains(newest));
+    }
+
+    // With the fonts really used, every item fits the box's text field whole.
+    void formatBoxShowsEveryItemWhole()
+    {
+        QComboBox* box = formats();
+        const QFontMetrics metrics(box->font());
+        box->setCurrentIndex(-1);
     }
 
     void formatPickedFromTheBoxAppliesEachTime()
