@@ -81,6 +81,20 @@ QPen thinPen(const QColor& colour)
     return pen;
 }
 
+// A one-pixel line along `path`, filled as its outline: a pixel is drawn when
+// its centre lies on the line, once, the same way in every direction. (The
+// thin-line stroker rounds an arc running up and to the right otherwise than
+// the other three, which left the top left corner unlike the rest.) At higher
+// device pixel ratios a one-pixel pen is drawn this way anyway.
+void strokeRounded(QPainter& g, const QPainterPath& path, const QColor& colour)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(1);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    g.fillPath(stroker.createStroke(path), colour);
+}
+
 // The window shape: a rectangle without three pixels at each corner, which
 // lie outside the border's 6 x 6 arcs.
 QRegion roundedShape(int w, int h)
@@ -385,10 +399,8 @@ void TSkinForm::PaintBackground()
         g.setPen(thinPen(FInnerBorderColor));
         g.drawRect(QRectF(1.5, 1.5, w - 3, h - 3));
     } else {
-        g.strokePath(RoundRectPath(0, 0, w - 1, h - 1, 3).translated(0.5, 0.5),
-                     thinPen(FOuterBorderColor));
-        g.strokePath(RoundRectPath(1, 1, w - 3, h - 3, 3).translated(0.5, 0.5),
-                     thinPen(FInnerBorderColor));
+        strokeRounded(g, RoundRectPath(0, 0, w - 1, h - 1, 3).translated(0.5, 0.5), FOuterBorderColor);
+        strokeRounded(g, RoundRectPath(1, 1, w - 3, h - 3, 3).translated(0.5, 0.5), FInnerBorderColor);
     }
 
     // Caption: white with a dark shadow one pixel below and to the right.
