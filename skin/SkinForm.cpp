@@ -870,16 +870,16 @@ void TSkinForm::mouseMoveEvent(QMouseEvent* e)
         // A release taken by the window manager during a system move never
         // reached us: drop the move and any press it left behind.
         FMoveState = MoveState::None;
+        FPressOnSurface = false;
         SetPressedControl(-1);
-    } else {
-        if (FMoveState == MoveState::Manual)
-            move(FMoveWindowOrigin + (e->globalPosition().toPoint() - FMoveOrigin));
-        // Dragged onto a child control or out of the window: the pointer has
-        // left the frame's surface.
-        if (!rect().contains(p) || childAt(p)) {
-            ClearPointerMarks();
-            return;
-        }
+    } else if (FMoveState == MoveState::Manual) {
+        move(FMoveWindowOrigin + (e->globalPosition().toPoint() - FMoveOrigin));
+    }
+    // Over a child control (a move it let through) or out of the window the
+    // pointer is off the frame's surface.
+    if (!rect().contains(p) || childAt(p)) {
+        ClearPointerMarks();
+        return;
     }
     FMouseTracking = true;
     SetHotControl(HitTest(p.x(), p.y()));
@@ -891,8 +891,17 @@ void TSkinForm::mousePressEvent(QMouseEvent* e)
         QWidget::mousePressEvent(e);
         return;
     }
-    e->accept();
     const QPoint p = floorPoint(e->position());
+    // A press that a child control let through, on the empty part of a
+    // content panel, is the child's: it neither presses a button nor moves
+    // the window, and its release clicks nothing.
+    if (childAt(p)) {
+        FPressOnSurface = false;
+        e->ignore();
+        return;
+    }
+    e->accept();
+    FPressOnSurface = true;
     const int index = HitTest(p.x(), p.y());
     SetPressedControl(index);
     if (index == -1)
@@ -911,7 +920,15 @@ void TSkinForm::mouseReleaseEvent(QMouseEvent* e)
         QWidget::mouseReleaseEvent(e);
         return;
     }
+    // Only the release of a press on the surface: a press that began over a
+    // child control, taken by it or let through, comes back here when the
+    // child ignores its release.
+    if (!FPressOnSurface) {
+        e->ignore();
+        return;
+    }
     e->accept();
+    FPressOnSurface = false;
     FMoveState = MoveState::None;
     const QPoint p = floorPoint(e->position());
     const int index = HitTest(p.x(), p.y());
