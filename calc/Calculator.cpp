@@ -112,6 +112,17 @@ void Calculator::dropDisplayBytes(qsizetype bytes)
     }
 }
 
+qsizetype Calculator::entryLength() const
+{
+    // A character outside the BMP (a pasted emoji) takes two UTF-16 units.
+    qsizetype length = m_entry.size();
+    for (qsizetype i = 1; i < m_entry.size(); ++i) {
+        if (m_entry.at(i).isLowSurrogate() && m_entry.at(i - 1).isHighSurrogate())
+            --length;
+    }
+    return length;
+}
+
 void Calculator::dropLastEntryChar()
 {
     const qsizetype n = m_entry.size();
@@ -123,10 +134,10 @@ void Calculator::dropLastEntryChar()
 void Calculator::digitKey(int digit)
 {
     const QString d(QChar(u'0' + digit));
-    if (m_entry.size() == 1 && m_entry == u"0") {
+    if (entryLength() == 1 && m_entry == u"0") {
         m_entry = d;
         HistoryExpression = d.toLatin1();
-    } else if (m_entry.size() != 1 && lastChar(m_entry) == u')') {
+    } else if (entryLength() != 1 && lastChar(m_entry) == u')') {
         return;
     } else {
         appendPair(d, d.toLatin1());
@@ -138,7 +149,7 @@ void Calculator::operatorKey(Operator op)
     const OperatorKey& key = xc::operatorKey(op);
     const QString internal(QChar(key.internal));
     const QChar last = lastChar(m_entry);
-    if (m_entry.size() == 1) {
+    if (entryLength() == 1) {
         if (m_entry == u"0") {
             // An operator after a lone 0 is refused, and HistoryExpression starts afresh.
             m_entry = u"0"_s;
@@ -163,7 +174,7 @@ void Calculator::operatorKey(Operator op)
 void Calculator::openParenthesisKey()
 {
     const QByteArray timesParenthesis = TimesSign.toByteArray() + '(';
-    if (m_entry.size() == 1) {
+    if (entryLength() == 1) {
         if (m_entry == u"(" || m_entry == u"-") {
             appendPair(u"(", "(");
         } else if (m_entry == u"0") {
@@ -184,13 +195,13 @@ void Calculator::openParenthesisKey()
 
 void Calculator::closeParenthesisKey()
 {
-    if (m_entry.size() >= 2 && !isOneOf(lastChar(m_entry), u"+-*/(."))
+    if (entryLength() >= 2 && !isOneOf(lastChar(m_entry), u"+-*/(."))
         appendPair(u")", ")");
 }
 
 void Calculator::pointKey()
 {
-    if (m_entry.size() == 1) {
+    if (entryLength() == 1) {
         if (m_entry != u"(")
             appendPair(u".", ".");
     } else if (!isOneOf(lastChar(m_entry), u"+-*/()."_s)) {
@@ -202,7 +213,7 @@ void Calculator::backspaceKey()
 {
     const QChar last = lastChar(m_entry);
     const bool permille = gbk::endsWithChar(HistoryExpression, PermilleSign);
-    if (m_entry.size() <= 1) {
+    if (entryLength() <= 1) {
         m_entry = u"0"_s;
         HistoryExpression = "0";
     } else if ((last == u'*' || last == u'/') && !permille) {

@@ -69,6 +69,8 @@ private:
     double evaluate(QByteArrayView expression);
     void appendPair(QStringView internal, QByteArrayView display);
     void dropDisplayBytes(qsizetype bytes);
+    // n of the key rules: the entry's length in characters.
+    qsizetype entryLength() const;
     void dropLastEntryChar();
     void appendLine(const QString& line) { m_lines.append(line); }
     void applyScaleFormat(Format format);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +33,10 @@ constexpr int RowPitch = 29;
 constexpr int GridLeft = 1;
 constexpr int GridTop = 33;
 constexpr int RightColumn = 5;
+// The right column as designed: 74 wide, with a 70-pixel format box.
+constexpr int RightColumnWidth = 74;
+constexpr int FormatBoxWidth = 70;
+constexpr int FormatBoxHeight = 24;
 
 constexpr int columnX(int column) { return GridLeft + KeyWidth * column; }
 constexpr int rowY(int row) { return GridTop + RowPitch * row; }
@@ -80,9 +85,13 @@ const KeyLayout Keys[] = {
 };
 // clang-format on
 
-bool isShortcut(const QKeyEvent* event)
+// Ctrl and Ctrl+Shift chords are the line edit's editing commands (paste,
+// copy, select all, undo); it inserts no text for them, except a formatting
+// character such as a joiner, which some keyboards type with Ctrl+Shift.
+bool isEditingChord(const QKeyEvent* event)
 {
-    return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 } // namespace
@@ -106,7 +115,6 @@ CalculatorPanel::CalculatorPanel(QWidget* parent)
 
     auto* keypad = new QFrame(this);
     keypad->setObjectName(u"RzPanel9"_s);
-    keypad->setFixedSize(KeypadWidth, PanelHeight);
     keypad->setStyleSheet(u"#RzPanel9 { border: 2px groove #87CEEB; }"_s);
     buildKeypad(keypad);
 
@@ -128,7 +136,6 @@ void CalculatorPanel::buildKeypad(QWidget* keypad)
     m_entry = new QLineEdit(keypad);
     m_entry->setObjectName(u"RzEdit1"_s);
     m_entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_entry->setGeometry(2, 2, KeypadWidth - 4, 30);
     QFont entryFont(u"Arial"_s);
     entryFont.setPixelSize(19);
     m_entry->setFont(entryFont);
@@ -139,7 +146,6 @@ void CalculatorPanel::buildKeypad(QWidget* keypad)
 
     m_formats = new QComboBox(keypad);
     m_formats->setObjectName(u"RzComboBox3"_s);
-    m_formats->setGeometry(columnX(RightColumn) + 2, rowY(0) + 4, 70, 24);
     QFont formatFont(u"宋体"_s);
     formatFont.setPixelSize(16);
     m_formats->setFont(formatFont);
@@ -149,10 +155,24 @@ void CalculatorPanel::buildKeypad(QWidget* keypad)
     // `activated` also comes when the shown item is picked again, which applies it again.
     connect(m_formats, &QComboBox::activated, this, &CalculatorPanel::RzComboBox3Click);
 
+    // 70 pixels cut the captions in the fonts at hand (Noto CJK is wider
+    // than 宋体 was, and the arrow takes more room): the box takes the width
+    // its items need, and the right column and the keypad grow with it.
+    m_formats->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int formatWidth = qMax(FormatBoxWidth, m_formats->sizeHint().width());
+    const int columnWidth = qMax(RightColumnWidth, formatWidth + RightColumnWidth - FormatBoxWidth);
+    const int keypadWidth = KeypadWidth + columnWidth - RightColumnWidth;
+    keypad->setFixedSize(keypadWidth, PanelHeight);
+    m_entry->setGeometry(2, 2, keypadWidth - 4, 30);
+    m_formats->setGeometry(columnX(RightColumn) + (columnWidth - formatWidth) / 2, rowY(0) + 4, formatWidth,
+                           FormatBoxHeight);
+
     for (const KeyLayout& keyLayout : Keys) {
         auto* key = new QToolButton(keypad);
         key->setObjectName(keyLayout.objectName.toString());
-        key->setGeometry(columnX(keyLayout.column), rowY(keyLayout.row), keyLayout.width, keyLayout.height);
+        const int inset = keyLayout.column == RightColumn ? (columnWidth - keyLayout.width) / 2 : 0;
+        key->setGeometry(columnX(keyLayout.column) + inset, rowY(keyLayout.row), keyLayout.width,
+                         keyLayout.height);
         key->setText(keyLayout.sign.toString());
         key->setAccessibleName(keyLayout.sign.toString());
         key->setToolTip(keyLayout.hint.toString());
@@ -188,6 +208,12 @@ void CalculatorPanel::showState()
     } else {
         for (qsizetype i = m_shownLines; i < lines.size(); ++i)
             m_history->appendPlainText(lines.at(i));
+        // A read-only view follows appended lines only when already at the
+        // bottom; the newest calculation is what the user looks for.
+        if (lines.size() > m_shownLines) {
+            QScrollBar* bar = m_history->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        }
     }
     m_shownLines = lines.size();
 }
@@ -253,19 +279,22 @@ void CalculatorPanel::RzEdit1DblClick()
     QGuiApplication::clipboard()->setText(m_entry->text());
     showMessage(u"文本框中的数据已经复制到剪切板!!!"_s, u"提示信息"_s, MessageIcon::Information,
                 MessageButtons::Ok, true);
+    m_entry->end(false);
 }
 
 bool CalculatorPanel::RzEdit1KeyPress(const QKeyEvent* event) const
 {
-    // Shortcuts (paste, copy, select all) and keys without a character
-    // (arrows, Delete, Tab) are not typed characters and pass.
-    if (isShortcut(event))
-        return false;
+    // Whatever the modifiers, a character the line edit would insert must be
+    // one of the listed ones: Alt, Meta and AltGr chords insert their text.
+    // Keys without a character (arrows, Delete, Tab) and the editing chords
+    // pass; a real shortcut never arrives here, Qt handles it before.
+    const bool editingChord = isEditingChord(event);
     for (const QChar c : event->text()) {
-        if (c.category() == QChar::Other_Control)
+        if (QStringView(u"*+-./0123456789").contains(c) || c.category() == QChar::Other_Control)
             continue;
-        if (!QStringView(u"*+-./0123456789").contains(c))
-            return true;
+        if (editingChord && c.category() != QChar::Other_Format)
+            continue;
+        return true;
     }
     return false;
 }
@@ -274,15 +303,26 @@ bool CalculatorPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_entry) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return RzEdit1KeyPress(static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // Type an expression, press Return: the "=" key.
+                RzToolbarButton1Click();
+                return true;
+            }
+            return RzEdit1KeyPress(key);
+        }
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 RzEdit1Click();
             break;
         case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                // Taken here: the line edit would select a word, which the next
+                // typed digit would replace.
                 RzEdit1DblClick();
+                return true;
+            }
             break;
         default:
             break;

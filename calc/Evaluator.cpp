@@ -134,8 +134,13 @@ double Evaluator::EvaluateExpression()
     OperandStack operands;
     OperatorStack operators;
     (void)operators.push('#');
-    // True where the next token must be an operand: at the start, after '('
-    // and after an operator or a sign.
+    // For each sign mark on OperatorStack, the number of operands below the
+    // one it applies to: the sign has its operand once there are more.
+    EvalStack<int> signBases;
+    // True where the text is due to give an operand (at the start, after '('
+    // and after an operator or a sign): only there is a '+' or '-' a sign.
+    // It never rejects anything by itself; a missing operand is found where a
+    // reduction needs it, in the order the loop reaches it.
     bool operandDue = true;
 
     while (m_read < EvalBuffer.size()) {
@@ -150,23 +155,28 @@ double Evaluator::EvaluateExpression()
         ++m_read;
 
         if (operandDue && (c == '+' || c == '-')) {
-            if (c == '-' && !operators.push(NegateMark))
-                return expressionError();
+            if (c == '-') {
+                if (!operators.push(NegateMark))
+                    return expressionError();
+                (void)signBases.push(operands.size());  // never fuller than OperatorStack
+            }
             continue;
         }
-        if (operandDue && c != '(')
-            return expressionError();
 
         for (;;) {
             if (operators.top() == NegateMark) {
-                // A sign binds tighter than any operator; it waits only for a '(' group.
-                if (operandDue) {
+                // A sign binds tighter than any operator; it waits only for the
+                // '(' group that follows it.
+                if (operandDue && c == '(') {
                     if (!operators.push(c))
                         return expressionError();
                     break;
                 }
+                if (operands.size() <= signBases.top())
+                    return expressionError();
                 operands.top() = -operands.top();
                 operators.pop();
+                signBases.pop();
                 continue;
             }
             const char relation = ComparePrecedence(operators.top(), c);
@@ -178,11 +188,11 @@ double Evaluator::EvaluateExpression()
             }
             if (relation == '=') {
                 operators.pop();
+                operandDue = false;
                 break;
             }
             if (relation == '>') {
-                // Every operator follows an operand and is reduced only once the
-                // operand after it is there, so two are always on the stack.
+                // The two operands on top, whoever pushed them, as in (1)(2)*.
                 if (operands.size() < 2)
                     return expressionError();
                 const char op = operators.top();

@@ -42,7 +42,9 @@ using OperatorStack = EvalStack<char>;
 // another operator) is the sign of the operand that follows, so the negative
 // result left in the entry box can be continued (-3+1, 5*-3, (-0.5)*100).
 // Every other missing operand, an unknown character, a number with a second
-// point and more than 100 entries on either stack are expression errors.
+// point and more than 100 entries on either stack are expression errors. A
+// missing operand is found only where a reduction needs it, so the boxes come
+// in the order the loop reaches them: (5-0/)*100 shows "除数为0" first.
 class Evaluator
 {
 public:

@@ -81,6 +81,20 @@ QPen thinPen(const QColor& colour)
     return pen;
 }
 
+// A one-pixel line along `path`, filled as its outline: a pixel is drawn when
+// its centre lies on the line, once, the same way in every direction. (The
+// thin-line stroker rounds an arc running up and to the right otherwise than
+// the other three, which left the top left corner unlike the rest.) At higher
+// device pixel ratios a one-pixel pen is drawn this way anyway.
+void strokeRounded(QPainter& g, const QPainterPath& path, const QColor& colour)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(1);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    g.fillPath(stroker.createStroke(path), colour);
+}
+
 // The window shape: a rectangle without three pixels at each corner, which
 // lie outside the border's 6 x 6 arcs.
 QRegion roundedShape(int w, int h)
@@ -385,10 +399,8 @@ void TSkinForm::PaintBackground()
         g.setPen(thinPen(FInnerBorderColor));
         g.drawRect(QRectF(1.5, 1.5, w - 3, h - 3));
     } else {
-        g.strokePath(RoundRectPath(0, 0, w - 1, h - 1, 3).translated(0.5, 0.5),
-                     thinPen(FOuterBorderColor));
-        g.strokePath(RoundRectPath(1, 1, w - 3, h - 3, 3).translated(0.5, 0.5),
-                     thinPen(FInnerBorderColor));
+        strokeRounded(g, RoundRectPath(0, 0, w - 1, h - 1, 3).translated(0.5, 0.5), FOuterBorderColor);
+        strokeRounded(g, RoundRectPath(1, 1, w - 3, h - 3, 3).translated(0.5, 0.5), FInnerBorderColor);
     }
 
     // Caption: white with a dark shadow one pixel below and to the right.
@@ -858,16 +870,16 @@ void TSkinForm::mouseMoveEvent(QMouseEvent* e)
         // A release taken by the window manager during a system move never
         // reached us: drop the move and any press it left behind.
         FMoveState = MoveState::None;
+        FPressOnSurface = false;
         SetPressedControl(-1);
-    } else {
-        if (FMoveState == MoveState::Manual)
-            move(FMoveWindowOrigin + (e->globalPosition().toPoint() - FMoveOrigin));
-        // Dragged onto a child control or out of the window: the pointer has
-        // left the frame's surface.
-        if (!rect().contains(p) || childAt(p)) {
-            ClearPointerMarks();
-            return;
-        }
+    } else if (FMoveState == MoveState::Manual) {
+        move(FMoveWindowOrigin + (e->globalPosition().toPoint() - FMoveOrigin));
+    }
+    // Over a child control (a move it let through) or out of the window the
+    // pointer is off the frame's surface.
+    if (!rect().contains(p) || childAt(p)) {
+        ClearPointerMarks();
+        return;
     }
     FMouseTracking = true;
     SetHotControl(HitTest(p.x(), p.y()));
@@ -879,8 +891,17 @@ void TSkinForm::mousePressEvent(QMouseEvent* e)
         QWidget::mousePressEvent(e);
         return;
     }
-    e->accept();
     const QPoint p = floorPoint(e->position());
+    // A press that a child control let through, on the empty part of a
+    // content panel, is the child's: it neither presses a button nor moves
+    // the window, and its release clicks nothing.
+    if (childAt(p)) {
+        FPressOnSurface = false;
+        e->ignore();
+        return;
+    }
+    e->accept();
+    FPressOnSurface = true;
     const int index = HitTest(p.x(), p.y());
     SetPressedControl(index);
     if (index == -1)
@@ -899,7 +920,15 @@ void TSkinForm::mouseReleaseEvent(QMouseEvent* e)
         QWidget::mouseReleaseEvent(e);
         return;
     }
+    // Only the release of a press on the surface: a press that began over a
+    // child control, taken by it or let through, comes back here when the
+    // child ignores its release.
+    if (!FPressOnSurface) {
+        e->ignore();
+        return;
+    }
     e->accept();
+    FPressOnSurface = false;
     FMoveState = MoveState::None;
     const QPoint p = floorPoint(e->position());
     const int index = HitTest(p.x(), p.y());

@@ -170,6 +170,10 @@ private:
     bool FMouseTracking = false;
     int FNextModuleLeft = 7;
 
+    // The left button went down on the frame's own surface and is not
+    // released yet; only then does a release count.
+    bool FPressOnSurface = false;
+
     // Moving the window by a press on the frame surface.
     enum class MoveState { None, System, Manual };
     MoveState FMoveState = MoveState::None;

@@ -266,6 +266,63 @@ private slots:
         QCOMPARE(m_dialogs.texts(), boxes);
     }
 
+    // The evaluator takes the steps in their order: boxes come as the
+    // reductions meet them, and what nothing rejects gives a value.
+    void evaluationFollowsTheSteps_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("percentage of 5-0/") << u"5-0/P"_s << u"0"_s << QStringList{u"(0)×100%＝0%"_s}
+                                            << QStringList{DivisionByZero, ExpressionError};
+        QTest::newRow("percentage of 5+3/0/") << u"5+3/0/P"_s << u"0"_s << QStringList{u"(0)×100%＝0%"_s}
+                                              << QStringList{DivisionByZero, DivisionByZero, ExpressionError};
+        QTest::newRow("two decimals of 5-0/") << u"5-0/T"_s << u"0.00"_s << QStringList{u"0＝0.00"_s}
+                                              << QStringList{DivisionByZero, ExpressionError};
+        QTest::newRow("typed: empty group after a number") << u"{3()}="_s << u"3"_s << QStringList{u"0＝3"_s}
+                                                           << QStringList();
+        QTest::newRow("typed: juxtaposed groups, two decimals") << u"{(1)(2)*}T"_s << u"2.00"_s
+                                                                << QStringList{u"0＝2.00"_s} << QStringList();
+    }
+    void evaluationFollowsTheSteps()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, boxes);
+        const auto calculator = fresh();
+        pressKeys(*calculator, keys);
+        QCOMPARE(calculator->entry(), entry);
+        QCOMPARE(addedLines(*calculator), lines);
+        QCOMPARE(m_dialogs.texts(), boxes);
+    }
+
+    // n counts characters: a pasted character outside the BMP is one, though
+    // it takes two UTF-16 units.
+    void entryLengthCountsCharacters_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("history");
+        QTest::newRow("backspace on it alone") << u"{\U0001F600}B"_s << u"0"_s << u"0"_s;
+        QTest::newRow(") after it alone") << u"{\U0001F600})"_s << u"\U0001F600"_s << u"0"_s;
+        QTest::newRow("backspace after a digit") << u"{5\U0001F600}B"_s << u"5"_s << QString();
+        QTest::newRow("digit after it alone") << u"{\U0001F600}7"_s << u"\U0001F6007"_s << u"07"_s;
+        QTest::newRow("point after it alone") << u"{\U0001F600}."_s << u"\U0001F600."_s << u"0."_s;
+    }
+    void entryLengthCountsCharacters()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, entry);
+        QFETCH(QString, history);
+        const auto calculator = fresh();
+        pressKeys(*calculator, keys);
+        QCOMPARE(calculator->entry(), entry);
+        QCOMPARE(display(*calculator), history);
+        QCOMPARE(m_dialogs.count(), 0);
+    }
+
     void minusAfterParenthesisMakesANegativeNumber()
     {
         const auto calculator = fresh();

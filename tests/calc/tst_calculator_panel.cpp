@@ -4,6 +4,11 @@
 #include "common/ScriptedDialogs.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextBlock>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -76,6 +81,14 @@ class TestCalculatorPanel : public QObject
     }
 
 private slots:
+    // The fonts the program really draws with on Debian: the application maps
+    // the Windows families onto Noto CJK at start-up.
+    void initTestCase()
+    {
+        QFont::insertSubstitution(u"微软雅黑"_s, u"Noto Sans CJK SC"_s);
+        QFont::insertSubstitution(u"宋体"_s, u"Noto Serif CJK SC"_s);
+    }
+
     void init()
     {
         m_dialogs.clear();
@@ -146,18 +159,27 @@ private slots:
         QCOMPARE(m_panel->objectName(), u"RzPanel8"_s);
         QCOMPARE(m_panel->height(), 182);
         auto* keypad = child<QFrame>(u"RzPanel9"_s);
-        QCOMPARE(keypad->size(), QSize(245, 182));
+        // 245 wide with a 70-pixel format box; a box that needs more room for
+        // its items widens the keypad by as much.
+        QVERIFY(formats()->width() >= 70);
+        QCOMPARE(keypad->size(), QSize(245 + formats()->width() - 70, 182));
         // Memo2 takes what is left beside the keypad and the 5-pixel spacer.
-        QCOMPARE(memo()->width(), m_panel->width() - 245 - 5);
+        QCOMPARE(memo()->width(), m_panel->width() - keypad->width() - 5);
         QCOMPARE(keypad->geometry().right(), m_panel->width() - 5 - 1);
 
         QCOMPARE(entry()->parentWidget(), keypad);
         QCOMPARE(entry()->height(), 30);
+        QCOMPARE(entry()->width(), keypad->width() - 4);
         QCOMPARE(entry()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QCOMPARE(entry()->font().family(), u"Arial"_s);
         QCOMPARE(entry()->font().pixelSize(), 19);
 
-        QCOMPARE(formats()->size(), QSize(70, 24));
+        QCOMPARE(formats()->height(), 24);
+        // The right column is 4 pixels wider than the box, its keys centred under it.
+        const QRect column = formats()->geometry().adjusted(-2, 0, 2, 0);
+        QCOMPARE(column.right(), keypad->width() - 1);
+        for (const QString& name : {u"RzToolbarButton4"_s, u"RzToolbarButton5"_s, u"RzToolbarButton3"_s})
+            QCOMPARE(child<QToolButton>(name)->geometry().center().x(), column.center().x());
         QCOMPARE(formats()->font().family(), u"宋体"_s);
         QCOMPARE(formats()->font().pixelSize(), 16);
         QCOMPARE(formats()->toolTip(), u"取百分数\r\n取千分数\r\n保留2位小数\r\n保留3位小数"_s);
@@ -254,6 +276,111 @@ private slots:
         QCOMPARE(m_dialogs.shown(), (QList<MessageBoxRequest>{{u"文本框中的数据已经复制到剪切板!!!"_s, u"提示信息"_s,
                                                              MessageIcon::Information, MessageButtons::Ok, true}}));
         QCOMPARE(entry()->text(), u"42"_s);
+        // Nothing is left selected: the next typed digit extends the entry.
+        QVERIFY(!entry()->hasSelectedText());
+        QTest::keyClicks(entry(), u"5"_s);
+        QCOMPARE(entry()->text(), u"425"_s);
+    }
+
+    void returnInTheEntryActsAsEquals_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+    void returnInTheEntryActsAsEquals()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QTest::keyClicks(entry(), u"1+2*3"_s);
+        QTest::keyClick(entry(), key, modifiers);
+        QCOMPARE(entry()->text(), u"7"_s);
+        QCOMPARE(memoLines().constLast(), u"0＝7"_s);
+        QCOMPARE(entry()->cursorPosition(), 1);
+        // Like "=", a second press evaluates again.
+        QTest::keyClick(entry(), key, modifiers);
+        QCOMPARE(memoLines().size(), Calculator::fixedHistoryLines().size() + 2);
+    }
+
+    // Alt, Meta or AltGr held do not open a way round the filter; the line
+    // edit would insert the key's text.
+    void modifiersLetNoOtherCharacterIn_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("withFour");  // the entry after the same chord on the 4 key
+        QTest::newRow("Alt+B") << Qt::Key_B << Qt::KeyboardModifiers(Qt::AltModifier) << u"b"_s << u"1234"_s;
+        QTest::newRow("Alt+Space") << Qt::Key_Space << Qt::KeyboardModifiers(Qt::AltModifier) << u" "_s
+                                   << u"1234"_s;
+        QTest::newRow("Meta+X") << Qt::Key_X << Qt::KeyboardModifiers(Qt::MetaModifier) << u"x"_s << u"1234"_s;
+        QTest::newRow("AltGr+E") << Qt::Key_E << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)
+                                 << u"€"_s << u"1234"_s;
+        QTest::newRow("Alt+Shift+A") << Qt::Key_A << Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier)
+                                     << u"A"_s << u"1234"_s;
+        // The line edit types a formatting character even with Ctrl+Shift, but no digit.
+        QTest::newRow("Ctrl+Shift with a joiner") << Qt::Key_unknown
+                                                  << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+                                                  << u"\u200C"_s << u"123"_s;
+    }
+    void modifiersLetNoOtherCharacterIn()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, withFour);
+        press(u"123");
+        QTest::sendKeyEvent(QTest::Click, entry(), key, text, modifiers);
+        QCOMPARE(entry()->text(), u"123"_s);
+        QTest::sendKeyEvent(QTest::Click, entry(), Qt::Key_4, u"4"_s, modifiers);
+        QCOMPARE(entry()->text(), withFour);
+    }
+
+    void editingShortcutsStillWork()
+    {
+        press(u"123");
+        QTest::keyClick(entry(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(entry()->selectedText(), u"123"_s);
+        QTest::keyClick(entry(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"123"_s);
+        QTest::keyClick(entry(), Qt::Key_End);
+        QTest::keyClick(entry(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(entry()->text(), u"123123"_s);
+        QTest::keyClick(entry(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(entry()->text(), u"123"_s);
+    }
+
+    // After a calculation the history view shows its newest line.
+    void historyShowsTheNewestLine_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("=") << -1;
+        QTest::newRow("percentage") << 0;
+        QTest::newRow("two decimals") << 2;
+    }
+    void historyShowsTheNewestLine()
+    {
+        QFETCH(int, format);
+        press(u"1/8");
+        if (format < 0)
+            press(u"=");
+        else
+            pickFormat(format);
+        QCOMPARE(memoLines().size(), Calculator::fixedHistoryLines().size() + 1);
+        QScrollBar* bar = memo()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);  // the help lines alone overfill the view
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        const QRect newest = memo()->cursorRect(QTextCursor(memo()->document()->lastBlock()));
+        QVERIFY(memo()->viewport()->rect().contains(newest));
+    }
+
+    // With the fonts really used, every item fits the box's text field whole.
+    void formatBoxShowsEveryItemWhole()
+    {
+        QComboBox* box = formats();
+        const QFontMetrics metrics(box->font());
+        box->setCurrentIndex(-1);
     }
 
     void formatPickedFromTheBoxAppliesEachTime()

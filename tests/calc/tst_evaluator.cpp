@@ -84,6 +84,11 @@ private slots:
         QTest::newRow("decimal") << QByteArray("0.5*4") << 2.0;
         QTest::newRow("juxtaposed number") << QByteArray("2(3)") << 3.0;
         QTest::newRow("juxtaposed groups") << QByteArray("(1)(2)") << 2.0;
+        // Reductions take the top two operands, whoever pushed them.
+        QTest::newRow("operator joins juxtaposed groups") << QByteArray("(1)(2)*") << 2.0;
+        QTest::newRow("empty group after a number") << QByteArray("3()") << 3.0;
+        QTest::newRow("empty group, then an operator") << QByteArray("3()-1") << 2.0;
+        QTest::newRow("operator before )") << QByteArray("2*(3+)4") << 20.0;
         QTest::newRow("nearest double") << QByteArray("0.1+0.2") << 0.1 + 0.2;
         QTest::newRow("leading zeros") << QByteArray("007.50") << 7.5;
         QTest::newRow("nested") << QByteArray("((2+3)*(4-1))/5") << 3.0;
@@ -135,9 +140,12 @@ private slots:
         QTest::newRow(") without (") << QByteArray("1+2)") << QByteArray("#");
         QTest::newRow(") before (") << QByteArray("1+2)*(3") << QByteArray("*(3#");
         QTest::newRow("point starts a token") << QByteArray("5+.5") << QByteArray("5#");
-        QTest::newRow("empty group") << QByteArray("()") << QByteArray("#");
-        QTest::newRow("operator after (") << QByteArray("(*3)") << QByteArray("3)#");
-        QTest::newRow("leading times") << QByteArray("*3") << QByteArray("3#");
+        // A missing operand is found where a reduction needs it, as the steps reach it.
+        QTest::newRow("empty group") << QByteArray("()") << QByteArray();
+        QTest::newRow("operator after (") << QByteArray("(*3)") << QByteArray("#");
+        QTest::newRow("leading times") << QByteArray("*3") << QByteArray();
+        QTest::newRow("sign before an empty group") << QByteArray("5+-()") << QByteArray();
+        QTest::newRow("sign before )") << QByteArray("(-)") << QByteArray("#");
         QTest::newRow("empty") << QByteArray() << QByteArray();
         QTest::newRow("trailing operator") << QByteArray("1+") << QByteArray();
         QTest::newRow("sign alone") << QByteArray("-") << QByteArray();
@@ -183,6 +191,30 @@ private slots:
         QCOMPARE(evaluate(expression), expected);
         QCOMPARE(m_dialogs.shown(), QList<MessageBoxRequest>(boxes, DivisionByZeroBox));
         QCOMPARE(m_history, QByteArray("1+2"));
+    }
+
+    // Every step runs in the order of the loop: a division met while reducing
+    // shows its box before a missing operand further down ends the evaluation.
+    void boxesComeInTheOrderOfTheSteps_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QStringList>("boxes");
+        const QString zero = DivisionByZeroBox.text;
+        const QString error = ExpressionErrorBox.text;
+        QTest::newRow("division, then missing operand") << QByteArray("(5-0/)*100") << QStringList{zero, error};
+        QTest::newRow("two divisions, then missing operand") << QByteArray("(5+3/0/)*100")
+                                                             << QStringList{zero, zero, error};
+        QTest::newRow("division before an unknown character") << QByteArray("1/0+2a") << QStringList{zero, error};
+        QTest::newRow("unknown character before a division") << QByteArray("1a/0") << QStringList{error};
+        QTest::newRow("division before a trailing sign") << QByteArray("4/0*-") << QStringList{zero, error};
+    }
+    void boxesComeInTheOrderOfTheSteps()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QStringList, boxes);
+        QCOMPARE(evaluate(expression), 0.0);
+        QCOMPARE(m_dialogs.texts(), boxes);
+        QCOMPARE(m_history, QByteArray("0"));
     }
 
     void numbersAreTheNearestDouble()

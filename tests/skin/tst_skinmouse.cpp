@@ -6,7 +6,11 @@
 #include "common/ScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -277,6 +281,63 @@ private slots:
         QCOMPARE(form.pos(), start + QPoint(30, 20));
         deliverPosted(&form);
         QCOMPARE(form.clicks, Calls{});
+    }
+
+    // Presses that a child control does not take reach the frame, as do those
+    // on the empty parts of content panels; the frame acts only on presses
+    // on its own surface. All sent through the window, as the system sends them.
+    void pressOnAChildControlIsNotTheFrames_data()
+    {
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("plain panel") << u"QWidget"_s << false;
+        QTest::newRow("plain panel, double click") << u"QWidget"_s << true;
+        QTest::newRow("framed panel") << u"QFrame"_s << false;
+        QTest::newRow("label") << u"QLabel"_s << false;
+        QTest::newRow("push button") << u"QPushButton"_s << false;
+        QTest::newRow("push button, double click") << u"QPushButton"_s << true;
+    }
+    void pressOnAChildControlIsNotTheFrames()
+    {
+        QFETCH(QString, child);
+        QFETCH(bool, doubleClick);
+        ShownForm shown;
+        RecordingForm& form = shown.form;
+        // Over the lower rows of the first module button (24..99) and below.
+        QWidget* control = child == u"QFrame"_s ? new QFrame(&form)
+            : child == u"QLabel"_s              ? new QLabel(u"text"_s, &form)
+            : child == u"QPushButton"_s         ? new QPushButton(u"button"_s, &form)
+                                                : new QWidget(&form);
+        control->setGeometry(20, 80, 300, 200);
+        control->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWindow* window = form.windowHandle();
+        const QPoint start = form.pos();
+
+        // On the child where it lies over the module button: no press mark, no click.
+        const QPoint overButton(40, 90);
+        QTest::mousePress(window, Qt::LeftButton, {}, overButton);
+        if (doubleClick) {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, overButton);
+            QTest::mouseDClick(window, Qt::LeftButton, {}, overButton);
+        }
+        QCOMPARE(form.PressedIndex(), -1);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, overButton);
+        // Dragged from the child: the window stays, and a release over the
+        // frame's button does not click it.
+        QTest::mousePress(window, Qt::LeftButton, {}, QPoint(150, 200));
+        QTest::mouseMove(window, QPoint(180, 220));
+        QTest::mouseMove(window, QPoint(120, 60));
+        QCOMPARE(form.PressedIndex(), -1);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(120, 60));
+        deliverPosted(&form);
+        QCOMPARE(form.clicks, Calls{});
+
+        // The frame's own surface still moves the window, by this drag alone.
+        QTest::mousePress(window, Qt::LeftButton, {}, QPoint(500, 60));
+        QTest::mouseMove(window, QPoint(510, 65));
+        QTRY_COMPARE(form.pos(), start + QPoint(10, 5));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(510, 65));
     }
 
     void moveWithoutButtonsEndsALostMove()

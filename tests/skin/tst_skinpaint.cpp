@@ -195,6 +195,41 @@ private slots:
         SKIN_COMPARE_COLOUR(pixelAt(form.BackgroundImage(), point.x(), point.y()), expected, 1);
     }
 
+    // The four corners of the rounded border are mirror images: O outer
+    // line, I inner line, . fill, seen from the corner inwards.
+    void roundedBorderCornersAreAlike_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("bottom");
+        QTest::newRow("top left") << false << false;
+        QTest::newRow("top right") << true << false;
+        QTest::newRow("bottom left") << false << true;
+        QTest::newRow("bottom right") << true << true;
+    }
+    void roundedBorderCornersAreAlike()
+    {
+        QFETCH(bool, right);
+        QFETCH(bool, bottom);
+        static const char* const corner[] = {"..OOOO", ".O.III", "O.I...", "OI....", "OI....", "OI...."};
+        TSkinForm form;
+        form.resize(SmallWidth, SmallHeight);
+        const QImage layer = form.BackgroundImage();
+        for (int j = 0; j < 6; ++j) {
+            for (int i = 0; i < 6; ++i) {
+                const int x = right ? SmallWidth - 1 - i : i;
+                const int y = bottom ? SmallHeight - 1 - j : j;
+                const char expect = corner[j][i];
+                const QColor expected = expect == 'O' ? blend(FillColour, Black, 150)
+                    : expect == 'I'                   ? blend(FillColour, White, 150)
+                                                      : FillColour;
+                const QColor actual = pixelAt(layer, x, y);
+                QVERIFY2(colourDistance(actual, expected) <= 1,
+                         qPrintable(u"(%1,%2) is %3, expected %4"_s.arg(x).arg(y).arg(actual.name(),
+                                                                                 QString(QLatin1Char(expect)))));
+            }
+        }
+    }
+
     void roundedWindowShape()
     {
         TSkinForm form;
