@@ -147,6 +147,38 @@ private slots:
         QVERIFY(questions()->document().isReadOnly() && passage()->document().isReadOnly());
     }
 
+    void aLongSheetShowsAnExplanationWithoutRebuildingAnything()
+    {
+        // 240 questions (the topic's numbers over and over: a reading topic
+        // has no upper limit).
+        xc::TopicNode* node = topic(Reading);
+        const QList<QByteArray> numbers = node->NotDoneList();
+        node->NotDoneList().clear();
+        for (int round = 0; round < 20; ++round)
+            node->NotDoneList() += numbers;
+        open(Reading);
+        QCOMPARE(state().LastQuestionIndex, 20 * numbers.size() - 1);
+        QList<TOptionGroup*> groups;
+        for (int n = 0; n <= state().LastQuestionIndex; ++n)
+            groups.append(sheets().optionGroup(n));
+        questions()->ensureLayout();
+
+        QTest::mouseClick(child<QCheckBox>(u"MAK0"_s), Qt::LeftButton);
+        questions()->ensureLayout();
+        // Only the explanation's own blocks were laid out anew.
+        QVERIFY2(questions()->lastRelayoutCount() <= 4, qPrintable(QString::number(questions()->lastRelayoutCount())));
+        for (int n = 0; n <= state().LastQuestionIndex; ++n)
+            QCOMPARE(sheets().optionGroup(n), groups[n]);
+        checkLayout();
+        // The last question's group comes to its place once it is in view.
+        const int last = state().LastQuestionIndex;
+        const int groupTop = questions()->itemTop(state().optionGroupItem(last));
+        questions()->setVScrollPos(groupTop - 20);
+        const int top = groupTop - questions()->vScrollPos();
+        QVERIFY2(std::abs(groups[last]->y() - top) <= 8, qPrintable(u"%1 vs %2"_s.arg(groups[last]->y()).arg(top)));
+        QVERIFY(groups[last]->geometry().intersects(questions()->viewport()->rect()));
+    }
+
     void numbersTheQuestionTableLacksAreLeftOutAndAnEmptyListHidesTheArea()
     {
         xc::TopicNode* node = topic(Reading);
