@@ -11,6 +11,7 @@
 #include "sheets/DropDownList.h"
 #include "sheets/SheetController.h"
 #include "sheets/TopicTreeView.h"
+#include "store/DatabaseOpening.h"
 #include "store/QuestionDatabase.h"
 #include "xingce/Settings.h"
 
@@ -35,6 +36,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,12 +84,16 @@ TForm1::TForm1(const QString& dataFolder, const QString& instanceKey, QWidget* p
     , m_progress(dataFolder + u"/tbh.txt"_s, dataFolder + u"/scj.txt"_s, xc::settings::favoritesKey())
 {
     setObjectName(u"Form1"_s);
+    // The key derivation and the schema run while the window is being built.
+    m_opening = std::make_unique<DatabaseOpening>(databaseFile(), QByteArray(xc::settings::DatabasePasswordUtf8));
     buildControls();
     xc::runGuarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
+    if (m_pageCheckPoll)
+        m_pageCheckPoll->stop();
     // The documents own their controls; they go before the form's children.
     m_sheets.reset();
 }
@@ -110,11 +116,6 @@ QString TForm1::favoritesTreeFile() const
 QString TForm1::databaseFile() const
 {
     return m_dataFolder + u"/gwygk.docx"_s;
-}
-
-bool TForm1::databaseOpen() const
-{
-    return m_database && m_database->isOpen() && TinyTable4 && TinyTable4->isOpen();
 }
 
 void TForm1::requestEnd(int exitCode)
@@ -350,7 +351,11 @@ void TForm1::buildControls()
     // Every handler runs under the error-box guard.
     auto guarded = [](auto handler) { return [handler] { xc::runGuarded(handler); }; };
     connect(s, &SheetController::titleChanged, this, [this] { update(titleRect()); });
-    connect(fcTreeView1, &TopicTreeView::treeClicked, this, guarded([s] { s->fcTreeView1Click(); }));
+    // A sheet needs the question tables: a click before they are taken over waits for them.
+    connect(fcTreeView1, &TopicTreeView::treeClicked, this, guarded([this, s] {
+        if (ensureDatabase())
+            s->fcTreeView1Click();
+    }));
     // A status button's handler runs when it becomes selected, also from code.
     const std::pair<QRadioButton*, void (SheetController::*)()> statusButtons[] = {
         {RzRadioButton1, &SheetController::RzRadioButton1Click},
@@ -363,7 +368,10 @@ void TForm1::buildControls()
                 xc::runGuarded([s, handler] { (s->*handler)(); });
         });
     }
-    connect(scj, &TopicTreeView::treeClicked, this, guarded([s] { s->scjClick(); }));
+    connect(scj, &TopicTreeView::treeClicked, this, guarded([this, s] {
+        if (ensureDatabase())
+            s->scjClick();
+    }));
     connect(RzBmpButton1, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton1Click(); }));
     connect(RzBmpButton2, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton2Click(); }));
     connect(RzBmpButton6, &QPushButton::clicked, this, guarded([s] { s->RzBmpButton6Click(); }));
@@ -438,24 +446,50 @@ void TForm1::FormCreate()
 
 void TForm1::FormShow()
 {
-    if (m_endRequested)
-        return;
-    auto database = std::make_unique<QuestionDatabase>();
-    auto kgt = std::make_unique<QuestionTable>(*database);
-    auto ydtTG = std::make_unique<QuestionTable>(*database);
-    auto ydt = std::make_unique<QuestionTable>(*database);
-    const bool opened = database->open(databaseFile(), QByteArrayView(xc::settings::DatabasePasswordUtf8))
-        && kgt->open("kgt", "BHSY") && ydtTG->open("ydtTG", "BHSY") && ydt->open("ydt", "BHSY");
-    if (!opened) {
+    // The database is taken over once the first frame is on screen
+    // (paintEvent), or at once when something needs it before that.
+}
+
+bool TForm1::ensureDatabase()
+{
+    if (m_database)
+        return true;
+    if (m_endRequested || m_databaseFailed || !m_opening)
+        return false;
+    DatabaseOpening::Tables tables = m_opening->take();
+    if (!tables.isOpen()) {
+        m_databaseFailed = true;
         xc::showMessage(u"数据文件丢失或损坏!"_s, SystemCaption, xc::MessageIcon::Information);
         requestEnd(ExitStartupFailure);
-        return;
+        return false;
     }
-    m_database = std::move(database);
-    TinyTable1 = std::move(kgt);
-    TinyTable3 = std::move(ydtTG);
-    TinyTable4 = std::move(ydt);
+    m_database = std::move(tables.database);
+    TinyTable1 = std::move(tables.kgt);
+    TinyTable3 = std::move(tables.ydtTG);
+    TinyTable4 = std::move(tables.ydt);
     m_sheets->setTables(TinyTable1.get(), TinyTable3.get(), TinyTable4.get());
+
+    // Every page is read once beside the running window; a damaged file then
+    // ends the program as one that cannot be opened.
+    m_opening->startPageCheck();
+    m_pageCheckPoll = new QTimer(this);
+    m_pageCheckPoll->setInterval(20);
+    connect(m_pageCheckPoll, &QTimer::timeout, this, &TForm1::checkDatabasePages);
+    m_pageCheckPoll->start();
+    return true;
+}
+
+void TForm1::checkDatabasePages()
+{
+    const std::optional<QString> verdict = m_opening->pageCheckResult();
+    if (!verdict)
+        return;
+    m_pageCheckPoll->stop();
+    if (verdict->isEmpty() || m_endRequested)
+        return;
+    m_databaseFailed = true;
+    xc::showMessage(u"数据文件丢失或损坏!"_s, SystemCaption, xc::MessageIcon::Information);
+    requestEnd(ExitStartupFailure);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -560,6 +594,11 @@ QRect TForm1::titleRect() const
 void TForm1::paintEvent(QPaintEvent* event)
 {
     TSkinForm::paintEvent(event);
+    if (!m_painted && m_shown) {
+        m_painted = true;
+        reportFirstFrame();
+        QTimer::singleShot(0, this, [this] { xc::runGuarded([this] { ensureDatabase(); }); });
+    }
     // The exercise title lives in the caption area while a sheet is titled
     // (an objective topic, or a favorites node).
     if (m_sheets->state().SheetTitle.isEmpty())

@@ -17,6 +17,8 @@ class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QStackedWidget;
+class DatabaseOpening;
+class QTimer;
 class QuestionDatabase;
 class QuestionTable;
 class SheetController;
@@ -63,7 +65,9 @@ public:
     QString topicTreeFile() const;
     QString favoritesTreeFile() const;
     QString databaseFile() const;
-    bool databaseOpen() const;
+    // The question tables are open; waits for the opening started with the
+    // window, and shows the failure (and ends the program) if it failed.
+    bool databaseOpen() { return ensureDatabase(); }
 
     // Writes a resource carried by the program ("SRC1" of type "FILE1", ...) to a file.
     void MusicResToFile(const QString& resName, const QString& resType, const QString& fileName);
@@ -79,6 +83,8 @@ private:
     void buildControls();
     void FormCreate();
     void FormShow();
+    bool ensureDatabase();
+    void checkDatabasePages();
     bool FormCloseQuery();
     void FormResize();
     void requestEnd(int exitCode);
@@ -90,9 +96,13 @@ private:
     bool m_endRequested = false;
     int m_exitCode = 0;
     bool m_shown = false;
+    bool m_painted = false;
+    bool m_databaseFailed = false;
     std::unique_ptr<SingleInstance> m_instance;
 
     xc::ProgressFiles m_progress;
+    std::unique_ptr<DatabaseOpening> m_opening;
+    QTimer* m_pageCheckPoll = nullptr;
     std::unique_ptr<QuestionDatabase> m_database;
     std::unique_ptr<QuestionTable> TinyTable1; // kgt
     std::unique_ptr<QuestionTable> TinyTable3; // ydtTG

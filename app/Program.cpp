@@ -3,6 +3,10 @@
 #include "app/Form1.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <time.h>
 
 namespace {
 
@@ -28,4 +32,18 @@ int runMainWindow(TForm1& form)
     g_mainLoopRunning = false;
     form.hide();
     return code;
+}
+
+void reportFirstFrame()
+{
+    static bool reported = false;
+    if (reported || !qEnvironmentVariableIsSet("XINGCE_FIRST_FRAME"))
+        return;
+    reported = true;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "xingce: first frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stderr);
+    if (qEnvironmentVariable("XINGCE_FIRST_FRAME") == QLatin1StringView("exit"))
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }

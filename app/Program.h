@@ -15,3 +15,9 @@ int runMainWindow(TForm1& form);
 
 // True while runMainWindow() is inside the application's event loop.
 bool mainLoopRunning();
+
+// For start-up benchmarks: with XINGCE_FIRST_FRAME set, the main window's first
+// painted frame prints "xingce: first frame <ns>" (CLOCK_MONOTONIC, comparable
+// with the launcher's clock) to standard error; with the value "exit" the
+// program then leaves its event loop, writing nothing.
+void reportFirstFrame();

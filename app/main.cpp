@@ -7,15 +7,24 @@
 #include "common/Dialogs.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+
+#include <thread>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Qt's font database (a fontconfig scan of every installed font) fills
+    // beside the window's construction; the window waits for it only when it
+    // first lays out text. QFontDatabase is thread-safe.
+    std::thread fonts([] { QFontDatabase::families(); });
     installFontSubstitutions();
     installQtTranslation();
     MessageBoxDialogs dialogs;
     xc::installDialogs(&dialogs);
 
     TForm1 form;
-    return runMainWindow(form);
+    const int code = runMainWindow(form);
+    fonts.join();
+    return code;
 }

@@ -126,7 +126,7 @@ void QuestionDatabase::close()
     m_db = nullptr;
 }
 
-bool QuestionDatabase::open(const QString& path, QByteArrayView password)
+bool QuestionDatabase::open(const QString& path, QByteArrayView password, PageCheck pages)
 {
     close();
     m_error = Error::None;
@@ -164,8 +164,11 @@ bool QuestionDatabase::open(const QString& path, QByteArrayView password)
         return fail(Error::Failed, u"%1: %2"_s.arg(path, error));
     }
 
+    if (pages == PageCheck::Later)
+        return true;
+
     // Every page carries its own check (HMAC); reading them all once finds a
-    // damaged page now. The file is small, so this costs a few milliseconds.
+    // damaged page now.
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &raw, nullptr) != SQLITE_OK)
         return fail(Error::Failed, u"%1: %2"_s.arg(path, sqliteMessage(m_db)));
@@ -177,6 +180,16 @@ bool QuestionDatabase::open(const QString& path, QByteArrayView password)
     if (verdict != "ok")
         return fail(Error::Damaged, u"%1: damaged (%2)"_s.arg(path, QString::fromUtf8(verdict).simplified()));
     return true;
+}
+
+bool QuestionDatabase::checkPages(const QString& path, QByteArrayView password, QString* error)
+{
+    QuestionDatabase db;
+    if (db.open(path, password, PageCheck::AtOpen))
+        return true;
+    if (error)
+        *error = db.errorString();
+    return false;
 }
 
 // ------------------------------------------------------------------- table

@@ -69,9 +69,17 @@ public:
     QuestionDatabase(const QuestionDatabase&) = delete;
     QuestionDatabase& operator=(const QuestionDatabase&) = delete;
 
-    // Opens the file read-only with the password, and reads every page once so
-    // that a damaged file fails here rather than in the middle of a sheet.
-    bool open(const QString& path, QByteArrayView password);
+    // Whether open() reads every page once (a damaged file fails there rather
+    // than in the middle of a sheet) or only the first page and the schema,
+    // leaving the whole-file check to checkPages() on a connection of its own
+    // (the program runs it beside its first frames; its cost grows with the file).
+    enum class PageCheck { AtOpen, Later };
+
+    // Opens the file read-only with the password.
+    bool open(const QString& path, QByteArrayView password, PageCheck check = PageCheck::AtOpen);
+    // Opens the file on a connection of its own and reads every page once:
+    // true when every page passes its check and the structure is sound.
+    static bool checkPages(const QString& path, QByteArrayView password, QString* error);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 

@@ -128,6 +128,7 @@ private slots:
         QTest::newRow("no data folder") << u"-"_s << QByteArray() << title + u"Cannot create file"_s;
         QTest::newRow("gwygk.docx missing") << u"gwygk.docx"_s << QByteArray("(remove)") << database;
         QTest::newRow("gwygk.docx truncated") << u"gwygk.docx"_s << db.left(db.size() / 3) << database;
+        QTest::newRow("gwygk.docx last page damaged") << u"gwygk.docx"_s << flipped(db, db.size() - 2000) << database;
         QTest::newRow("gwygk.docx wrong password") << u"gwygk.docx"_s << QByteArray("(password)") << database;
     }
 

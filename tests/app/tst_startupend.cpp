@@ -154,6 +154,9 @@ private slots:
                                           << TForm1::ExitStartupFailure;
         QTest::newRow("gwygk.docx damaged page") << u"gwygk.docx"_s << flipped(database, 5000) << false << broken
                                                  << TForm1::ExitStartupFailure;
+        // Found by the check of every page that runs once the window is up.
+        QTest::newRow("gwygk.docx last page damaged") << u"gwygk.docx"_s << flipped(database, database.size() - 2000)
+                                                      << false << broken << TForm1::ExitStartupFailure;
         QTest::newRow("gwygk.docx wrong password") << u"gwygk.docx"_s << QByteArray("(another password)") << false
                                                    << broken << TForm1::ExitStartupFailure;
         QTest::newRow("no data folder") << QString() << QByteArray() << false << QString()
