@@ -36,10 +36,17 @@ function(xingce_add_test name)
     XINGCE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   xingce_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;LC_ALL=C.UTF-8"
-    LABELS "${ARG_LABELS}"
-    TIMEOUT 300)
+  xingce_test_environment(${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+endfunction()
+
+# xingce_test_environment(test [VAR=value ...]): the environment of one CTest
+# test: headless, fixed font resolution and locale, the sanitizers' options
+# when the tree is instrumented, then the extra settings given.
+function(xingce_test_environment test)
+  set(environment QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 LC_ALL=C.UTF-8
+      ${XINGCE_SANITIZER_ENVIRONMENT} ${ARGN})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # xingce_add_benchmark(name SOURCES ... LIBS ...): built with the project, run by hand.
@@ -60,8 +67,8 @@ function(xingce_add_fuzzer name)
   target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
   xingce_warnings(${name}_replay)
   add_test(NAME fuzz_replay_${name} COMMAND ${name}_replay ${ARG_CORPUS})
-  set_tests_properties(fuzz_replay_${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "fuzz" TIMEOUT 300)
+  xingce_test_environment(fuzz_replay_${name})
+  set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS "fuzz" TIMEOUT 300)
   if(XINGCE_FUZZ)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})

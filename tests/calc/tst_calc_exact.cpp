@@ -91,7 +91,9 @@ private:
     {
         std::string text;
         if (pick(0, 19) == 0) {
-            text = "0";
+            // A character, not "0": GCC 12 at -O3 warns falsely (-Wrestrict) on
+            // assigning a one-character literal (GCC bug 105329).
+            text = '0';
         } else {
             const int digits = pick(1, 4);
             text += char('1' + pick(0, 8));
@@ -167,18 +169,21 @@ QString expectedText(const exact::Rational& value)
         digits.pop_back();
     const int e = rounded.exponent;
     const int count = int(digits.size());
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
+    // "literal" + std::string temporaries (GCC bug 105651).
     std::string text = value.negative ? "-" : "";
     if (e < -3 || e > 15) {
-        text += digits.substr(0, 1);
+        text += digits.front();
         if (count > 1)
-            text += "." + digits.substr(1);
-        text += "E" + std::to_string(e - 1);
+            text.append(1, '.').append(digits, 1);
+        text += 'E';
+        text += std::to_string(e - 1);
     } else if (e <= 0) {
-        text += "0." + std::string(std::size_t(-e), '0') + digits;
+        text.append("0.").append(std::size_t(-e), '0').append(digits);
     } else if (e >= count) {
-        text += digits + std::string(std::size_t(e - count), '0');
+        text.append(digits).append(std::size_t(e - count), '0');
     } else {
-        text += digits.substr(0, std::size_t(e)) + "." + digits.substr(std::size_t(e));
+        text.append(digits, 0, std::size_t(e)).append(1, '.').append(digits, std::size_t(e));
     }
     return QString::fromStdString(text);
 }
