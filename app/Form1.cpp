@@ -11,6 +11,7 @@
 #include "sheets/DropDownList.h"
 #include "sheets/SheetController.h"
 #include "sheets/TopicTreeView.h"
+#include "store/AtomicSave.h"
 #include "store/DatabaseOpening.h"
 #include "store/QuestionDatabase.h"
 #include "xingce/Settings.h"
@@ -32,7 +33,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -82,6 +82,7 @@ TForm1::TForm1(const QString& dataFolder, const QString& instanceKey, QWidget* p
     , m_dataFolder(dataFolder)
     , m_instanceKey(instanceKey.isEmpty() ? xc::applicationTitle() : instanceKey)
     , m_progress(dataFolder + u"/tbh.txt"_s, dataFolder + u"/scj.txt"_s, xc::settings::favoritesKey())
+    , m_started(QDateTime::currentDateTime())
 {
     setObjectName(u"Form1"_s);
     // The key derivation and the schema run while the window is being built.
@@ -393,11 +394,11 @@ void TForm1::MusicResToFile(const QString& resName, const QString& resType, cons
     QFile resource(u":/"_s + resType.toUpper() + u"/"_s + resName.toUpper());
     if (!resource.open(QIODevice::ReadOnly))
         throw xc::Failure(u"Resource %1 of type %2 not found"_s.arg(resName, resType));
-    const QByteArray bytes = resource.readAll();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw xc::Failure(u"Cannot create file \"%1\". %2"_s.arg(QDir::toNativeSeparators(fileName),
-                                                                  file.errorString()));
+    try {
+        xc::saveAtomically(fileName, resource.readAll());
+    } catch (const xc::Failure& failure) {
+        throw xc::Failure(u"Cannot create file \"%1\". %2"_s.arg(QDir::toNativeSeparators(fileName), failure.message()));
+    }
 }
 
 void TForm1::loadTrees()
@@ -424,6 +425,11 @@ void TForm1::FormCreate()
         xc::showMessage(u"本程序已经打开过了!"_s, SystemCaption, xc::MessageIcon::Information);
         requestEnd(ExitAnotherInstance);
     }
+
+    // Saves cut short by a kill leave their temporary files behind; the only
+    // copy running removes those it did not write itself.
+    if (!m_endRequested)
+        xc::removeStaleTemporaries({topicTreeFile(), favoritesTreeFile()}, m_started);
 
     // A tree file that cannot be used: its error box, then the end. The
     // steps after the failed one do not run.

@@ -3,6 +3,7 @@
 #include "skin/SkinForm.h"
 #include "store/ProgressFiles.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
 
     xc::ProgressFiles m_progress;
+    QDateTime m_started;
     std::unique_ptr<DatabaseOpening> m_opening;
     QTimer* m_pageCheckPoll = nullptr;
     std::unique_ptr<QuestionDatabase> m_database;

@@ -19,7 +19,6 @@ class QPushButton;
 class QRadioButton;
 class QuestionTable;
 class QWidget;
-class StoredDocument;
 class TOptionGroup;
 class TopicTreeView;
 struct SheetDescription;

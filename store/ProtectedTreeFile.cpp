@@ -1,9 +1,9 @@
 #include "store/ProtectedTreeFile.h"
 
 #include "common/Failure.h"
+#include "store/AtomicSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -196,20 +196,7 @@ void decode(TopicTree& tree, QByteArrayView fileBytes, QByteArrayView keyString)
 
 void SaveToProtectedFile(const TopicTree& tree, const QString& fileName, const QByteArray& keyString)
 {
-    const QByteArray bytes = encode(tree, keyString);
-    // Written beside the old file and renamed over it only when complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fileError(fileName, file.errorString());
-    // A short write reports no error; the next attempt names the cause (disk full, ...).
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            fileError(fileName, file.errorString());
-        done += written;
-    }
-    if (!file.commit())
-        fileError(fileName, file.errorString());
+    saveAtomically(fileName, encode(tree, keyString));
 }
 
 void LoadFromProtectedFile(TopicTree& tree, const QString& fileName, const QByteArray& keyString)

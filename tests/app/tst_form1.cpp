@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "store/FailingSaveSteps.h"
 
 #include "calc/CalculatorPanel.h"
 #include "common/ErrorGuard.h"
@@ -165,6 +166,58 @@ private slots:
         QVERIFY(f.dialogs.last().text.contains(u"tbh.txt"_s));
         // The favorites file is not written after the topic tree failed.
         QCOMPARE(FormFixture::read(form->favoritesTreeFile()), favorites);
+    }
+
+    void aFaultAtAnyStepOfTheExitSaveKeepsTheProgramAndItsFiles_data()
+    {
+        using Step = FailingSaveSteps::Step;
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("error");
+        QTest::newRow("read-only folder") << Step::Open << EROFS;
+        QTest::newRow("disk full") << Step::ShortWrite << 0;
+        QTest::newRow("sync fails") << Step::Sync << EIO;
+        QTest::newRow("close fails") << Step::Close << EDQUOT;
+        QTest::newRow("rename fails") << Step::Rename << EBUSY;
+        QTest::newRow("folder sync fails") << Step::SyncFolder << EIO;
+    }
+
+    void aFaultAtAnyStepOfTheExitSaveKeepsTheProgramAndItsFiles()
+    {
+        QFETCH(FailingSaveSteps::Step, step);
+        QFETCH(int, error);
+        FormFixture f;
+        auto form = f.start();
+        xc::TopicNode* topic = FormFixture::node(form->topicTree(), u"数字推理"_s);
+        topic->RightList() = {"30101"};
+        topic->rebuildListTexts();
+        const QByteArray favorites = FormFixture::read(form->favoritesTreeFile());
+        const QByteArray before = FormFixture::read(form->topicTreeFile());
+
+        FailingSaveSteps failing(step, error);
+        {
+            xc::ScopedSaveSteps scope(&failing);
+            f.dialogs.answerNext(xc::MessageResult::Yes);
+            QVERIFY(!form->close());
+        }
+        QVERIFY(form->isVisible());
+        QCOMPARE(f.dialogs.last().icon, xc::MessageIcon::Error);
+        QVERIFY2(f.dialogs.last().text.contains(u"tbh.txt: "_s), qPrintable(f.dialogs.last().text));
+        // Nothing half written: the topic tree file is the old one, or (when
+        // only the folder sync failed) the complete new one; the favorites file
+        // was not touched; no temporary file is left.
+        xc::TopicTree onDisk;
+        xc::ProtectedTreeFile::LoadFromProtectedFile(onDisk, form->topicTreeFile(), QByteArray());
+        if (step != FailingSaveSteps::Step::SyncFolder)
+            QCOMPARE(FormFixture::read(form->topicTreeFile()), before);
+        QCOMPARE(FormFixture::read(form->favoritesTreeFile()), favorites);
+        QVERIFY(QDir(f.dir.path()).entryList({u".*saving*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+
+        // The fault cleared, a second Yes saves.
+        f.dialogs.answerNext(xc::MessageResult::Yes);
+        QVERIFY(form->close());
+        xc::ProtectedTreeFile::LoadFromProtectedFile(onDisk, form->topicTreeFile(), QByteArray());
+        onDisk.forEachNode([](xc::TopicNode& n) { n.fillListsFromTexts(); });
+        QCOMPARE(FormFixture::node(onDisk, u"数字推理"_s)->RightList(), QList<QByteArray>{"30101"});
     }
 
     void moduleButtonsSwitchWhatTheWindowShows()
