@@ -205,11 +205,8 @@ void SheetController::repaintTrees()
 
 // --- Reset, terminate -----------------------------------------------------------
 
-void SheetController::RzBmpButton5Click()
+void SheetController::discardSheet()
 {
-    m_state.SheetTitle.clear();
-    emit titleChanged();
-    m_w.RzPageControl1->hide();
     for (DocumentView* editor : {m_w.RVE4, m_w.RVE3}) {
         editor->document().setReadOnly(false);
         editor->document().clear();
@@ -218,6 +215,14 @@ void SheetController::RzBmpButton5Click()
     m_controls.clear();
     m_w.RzComboBox1->clear();
     m_w.RzComboBox2->clear();
+}
+
+void SheetController::RzBmpButton5Click()
+{
+    m_state.SheetTitle.clear();
+    emit titleChanged();
+    m_w.RzPageControl1->hide();
+    discardSheet();
     m_w.RzPanel8->hide();
     m_w.calculatorClearKey->click();
     m_w.SMWJ->show();
@@ -439,6 +444,10 @@ bool SheetController::buildDrawnSheet(TopicNode& node, const SheetDescription& s
     if (found.isEmpty()) {
         m_w.RzPanel10->show();
         m_w.RzPageControl1->hide();
+        // A favorites click builds without a reset first: the sheet it replaces
+        // goes now, or its hidden controls would outlive it beside a state that
+        // no longer describes them.
+        discardSheet();
         xc::showMessage(emptyListMessage(node, m_state.StatusFilter), Caption);
         return false;
     }

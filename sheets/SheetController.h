@@ -139,6 +139,8 @@ private:
     // list order, at most `cap` of them.
     QList<Question> findQuestions(QuestionTable* table, const QList<QByteArray>& numbers, qsizetype cap) const;
     void prepareQuestionArea(bool showInstructions);
+    // Clears both documents (destroying the questions' controls) and the lists.
+    void discardSheet();
     // The objective and favorites sheets: up to 20 numbers of the node's list
     // in random order; the message for an empty list.
     bool buildDrawnSheet(xc::TopicNode& node, const SheetDescription& sheet);

@@ -165,6 +165,22 @@ private slots:
         QVERIFY(sheets().optionGroup(0));
     }
 
+    void aNodeWithoutFavoritesLeavesNoSheetBehind()
+    {
+        // The favorites click builds without a reset: the sheet it replaces must
+        // not linger behind the message with controls no state describes.
+        addFavorites({0, 1});
+        openFavorites();
+        QCOMPARE(m_form->findChildren<TOptionGroup*>().size(), 2);
+        xc::TopicNode* empty = m_form->favoritesTree().nodeAt(m_form->topicTree().absoluteIndexOf(
+            FormFixture::node(m_form->topicTree(), u"数字推理"_s)));
+        FormFixture::clickNode(favoritesView(), empty);
+        QCOMPARE(dialogs().last().text, u"没有【数字推理】未做的信息"_s);
+        QVERIFY(m_form->findChildren<TOptionGroup*>().isEmpty());
+        QCOMPARE(child<QComboBox>(u"RzComboBox1"_s)->count(), 0);
+        QVERIFY(!sheets().optionGroup(0));
+    }
+
     void favoritesSurviveAConfirmedExit()
     {
         const QList<QByteArray> added = addFavorites({1, 2});

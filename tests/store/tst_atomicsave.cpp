@@ -138,7 +138,7 @@ private slots:
             : 60;
         const QString file = path(u"loop.txt"_s);
         writeFile(file, QByteArray(40000, 'a'));
-        QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+        QRandomGenerator random{quint32(QDateTime::currentMSecsSinceEpoch())};
         int leftoversSeen = 0;
         for (int i = 0; i < kills; ++i) {
             QProcess loop;
