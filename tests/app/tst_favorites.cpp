@@ -191,6 +191,27 @@ private slots:
         QCOMPARE(caption(favorites()), Topic + u" 2"_s);
     }
 
+    void aLargerFavoritesTreeStillPairsByIndex()
+    {
+        // A favorites tree with nodes beyond the topic tree's: the nodes that
+        // pair up work, the extra ones are never reached through a topic.
+        m_form.reset();
+        xc::TopicTree topics, larger;
+        xc::ProtectedTreeFile::LoadFromProtectedFile(topics, m_fixture->path(u"tbh.txt"_s), QByteArray());
+        xc::ProtectedTreeFile::LoadFromProtectedFile(larger, m_fixture->path(u"scj.txt"_s),
+                                                     xc::settings::favoritesKey());
+        larger.appendTopLevelNode().setCaption("extra");
+        xc::ProtectedTreeFile::SaveToProtectedFile(larger, m_fixture->path(u"scj.txt"_s),
+                                                   xc::settings::favoritesKey());
+        start();
+        QCOMPARE(m_form->favoritesTree().nodeCount(), topics.nodeCount() + 1);
+        const QList<QByteArray> added = addFavorites({0});
+        QCOMPARE(favorites()->FavoriteList(), added);
+        FormFixture::clickModule(form(), 104);
+        FormFixture::clickNode(favoritesView(), m_form->favoritesTree().nodeAt(topics.nodeCount()));
+        QVERIFY(state().SheetTitle.isEmpty()); // a plain node: nothing to build
+    }
+
     void treesOfAnotherShapeNeverPairUpWrongly()
     {
         // A favorites tree with fewer nodes than the topic tree: adding

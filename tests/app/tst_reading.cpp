@@ -179,6 +179,16 @@ private slots:
         QVERIFY(groups[last]->geometry().intersects(questions()->viewport()->rect()));
     }
 
+    void aMissingPassageLeavesThePassageEditorEmpty()
+    {
+        topic(Reading)->setPassageKey("9999");
+        open(Reading);
+        QCOMPARE(passage()->document().itemCount(), 0);
+        QCOMPARE(state().LastQuestionIndex, topic(Reading)->NotDoneList().size() - 1);
+        checkLayout();
+        QCOMPARE(m_fixture->dialogs.count(), 0);
+    }
+
     void numbersTheQuestionTableLacksAreLeftOutAndAnEmptyListHidesTheArea()
     {
         xc::TopicNode* node = topic(Reading);

@@ -17,11 +17,14 @@
 #include "xingce/Settings.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
 #include <functional>
+
+#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -48,6 +51,28 @@ QByteArray flipped(QByteArray bytes, qsizetype at)
 {
     bytes[at] = char(bytes[at] ^ 0x10);
     return bytes;
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (char& c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+// The database as it is but for one table.
+bool dropTable(const QString& file, const char* table)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    const bool keyed = questiondb::keyConnection(db, QByteArray(xc::settings::DatabasePasswordUtf8), nullptr);
+    const QByteArray sql = QByteArray("DROP TABLE ") + table;
+    const bool dropped = keyed && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return dropped;
 }
 
 bool anyWindowShown()
@@ -157,6 +182,10 @@ private slots:
         // Found by the check of every page that runs once the window is up.
         QTest::newRow("gwygk.docx last page damaged") << u"gwygk.docx"_s << flipped(database, database.size() - 2000)
                                                       << false << broken << TForm1::ExitStartupFailure;
+        QTest::newRow("gwygk.docx random bytes") << u"gwygk.docx"_s << randomBytes(3 * 4096) << false << broken
+                                                 << TForm1::ExitStartupFailure;
+        QTest::newRow("gwygk.docx without table ydt") << u"gwygk.docx"_s << QByteArray("(no ydt)") << false
+                                                      << broken << TForm1::ExitStartupFailure;
         QTest::newRow("gwygk.docx wrong password") << u"gwygk.docx"_s << QByteArray("(another password)") << false
                                                    << broken << TForm1::ExitStartupFailure;
         QTest::newRow("no data folder") << QString() << QByteArray() << false << QString()
@@ -175,6 +204,8 @@ private slots:
             provision();
             if (remove) {
                 QVERIFY(QFile::remove(path(file)));
+            } else if (bytes == "(no ydt)") {
+                QVERIFY(dropTable(path(file), "ydt"));
             } else if (bytes == "(another password)") {
                 QuestionDatabaseContent content;
                 content.objective.append({"10101", "A", QByteArray("x"), QByteArray("y")});
