@@ -7,6 +7,7 @@
 #include "store/StoredDocument.h"
 #include "tools/qbank/AikenImport.h"
 #include "tools/qbank/BankCompiler.h"
+#include "tools/qbank/BankLint.h"
 #include "tools/qbank/BankTrees.h"
 #include "tools/qbank/CommandLine.h"
 
@@ -64,6 +65,7 @@ bool compileReporting(const QString& bankDir, CompiledBank& bank, QTextStream& e
 {
     Diagnostics diagnostics;
     bank = compileBank(bankDir, diagnostics);
+    banklint::lint(bank, diagnostics);
     printProblems(diagnostics, err);
     if (diagnostics.hasErrors())
         err << u"%1 errors"_s.arg(diagnostics.errorCount()) << Qt::endl;
@@ -171,6 +173,35 @@ int check(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!compileReporting(args[0], bank, err))
         return Failed;
     out << u"%1: %2"_s.arg(args[0], summary(bank)) << Qt::endl;
+    return Success;
+}
+
+int stats(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    expectArguments(args, 1, 1);
+    Diagnostics diagnostics;
+    const CompiledBank bank = compileBank(args[0], diagnostics);
+    if (diagnostics.hasErrors()) {
+        printProblems(diagnostics, err);
+        return Failed;
+    }
+    out << banklint::statisticsTable(bank) << Qt::flush;
+    return Success;
+}
+
+int quiz(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    expectArguments(args, 2, 2);
+    CompiledBank bank;
+    if (!compileReporting(args[0], bank, err))
+        return Failed;
+    QFile file(args[1]);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(banklint::quiz(bank).toUtf8()) < 0 || !file.flush()) {
+        err << u"qbank: cannot write %1: %2"_s.arg(args[1], file.errorString()) << Qt::endl;
+        return Failed;
+    }
+    out << u"%1: %2"_s.arg(args[1], summary(bank)) << Qt::endl;
     return Success;
 }
 

@@ -42,10 +42,37 @@ inline constexpr int ReadingSelected = 5;
 inline constexpr int ReadingOpened = 33;
 } // namespace treepictures
 
+// A question as its author wrote it: what the lint, the statistics and the
+// export for a blind solver read. Lines keep their markup.
+struct SourceQuestion
+{
+    QString number;
+    int line = 0;
+    QStringList stem;
+    QStringList options; // the text after "A." .. "D."
+    QString answer;      // "A" .. "D" when valid
+    QStringList explanation;
+    QString recompute;   // the 核算： expression, empty when the item has none
+    int recomputeLine = 0;
+};
+
+struct SourceTopic
+{
+    QString caption;
+    QString part;  // the examination part it lies under
+    QString path;  // the file inside the bank, as topics.txt names it
+    QString file;  // the file as messages name it
+    bool reading = false;
+    QString passageKey;
+    QStringList passage; // a reading topic's passage lines
+    QList<SourceQuestion> questions;
+};
+
 struct CompiledBank
 {
     QList<OutlineNode> outline;
     QuestionDatabaseContent content;
+    QList<SourceTopic> topics; // in the order of topics.txt
 };
 
 // The caption of the explanation's first paragraph.
