@@ -1,5 +1,6 @@
 // The bank that ships with the program: clean, and as large as promised.
 #include "tools/qbank/BankCompiler.h"
+#include "tools/qbank/BankLint.h"
 #include "tools/qbank/BankTrees.h"
 
 #include "common/Gbk.h"
@@ -40,10 +41,12 @@ private slots:
     void initTestCase()
     {
         m_bank = compileBank(QStringLiteral(XINGCE_SOURCE_DIR "/bank"), m_diagnostics);
+        banklint::lint(m_bank, m_diagnostics);
         for (qsizetype i = 0; i < m_bank.outline.size(); ++i)
             collect(m_bank.outline[i].children, int(i + 1), m_topics);
     }
 
+    // Neither errors nor the lint's warnings: no answer cue, no copies.
     void hasNoProblems()
     {
         QStringList problems;

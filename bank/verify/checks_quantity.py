@@ -1,0 +1,148 @@
+"""数量关系: travel, work, profit, mixtures, counting and probability.
+Where a search is cheap the check counts or simulates instead of applying the
+formula the explanation uses."""
+from fractions import Fraction as F
+from itertools import combinations, permutations, product
+
+
+def solve(predicate, candidates):
+    """The one candidate that satisfies the conditions of the stem."""
+    found = [c for c in candidates if predicate(c)]
+    assert len(found) == 1, found
+    return found[0]
+
+
+def grid(lo, hi, step=F(1, 4)):
+    x = F(lo)
+    while x <= hi:
+        yield x
+        x += step
+
+
+def second_meeting_distance():
+    # Distance d: first meeting 36 km from A; second 24 km from B.
+    def ok(d):
+        va, vb = F(36), d - 36  # distances covered to the first meeting, per unit time
+        # Time to second meeting: together they cover 3 d.
+        t = 3 * d / (va + vb)
+        if va * t <= d or vb * t <= d:
+            return False  # one of them would not have reached the far end
+        pos_a = (va * t) % (2 * d)  # A walks to B and back
+        a_from_a = pos_a if pos_a <= d else 2 * d - pos_a
+        return a_from_a == d - 24
+    return solve(ok, [F(d) for d in range(37, 300)])
+
+
+def lap_distance():
+    # 甲 catches 乙 the second time when he is 800 m ahead.
+    t = F(2 * 400, 250 - 200)
+    return 250 * t
+
+
+def water_bill(tons):
+    t = F(tons)
+    return 3 * min(t, 15) + F(9, 2) * max(0, min(t, 25) - 15) + 6 * max(0, t - 25)
+
+
+def best_price():
+    return max(range(60, 111), key=lambda p: (p - 40) * (100 - 2 * (p - 60)))
+
+
+def queue_minutes():
+    # x people waiting, y new per minute, z per gate per minute.
+    # 4z*30 = x + 30y; 6z*15 = x + 15y  =>  with z = 1: y = 2, x = 60.
+    z = F(1)
+    y = (4 * 30 - 6 * 15) * z / (30 - 15)
+    x = 4 * 30 * z - 30 * y
+    return x / (8 * z - y)
+
+
+def surjections(n, k):
+    return sum(1 for f in product(range(k), repeat=n) if len(set(f)) == k)
+
+
+def derangements(n):
+    return sum(1 for p in permutations(range(n)) if all(p[i] != i for i in range(n)))
+
+
+def two_dice(total):
+    return F(sum(1 for a, b in product(range(1, 7), repeat=2) if a + b == total), 36)
+
+
+def round_table():
+    # Seatings of 5 with 甲 (0) beside 乙 (1), up to rotation: fix 0 in seat 0.
+    count = 0
+    for rest in permutations(range(1, 5)):
+        seats = (0,) + rest
+        i = seats.index(1)
+        if i in (1, 4):
+            count += 1
+    return count
+
+
+def even_three_digit():
+    return sum(1 for p in permutations(range(5), 3) if p[0] != 0 and p[2] % 2 == 0)
+
+
+def best_of_three(p):
+    p = F(p)
+    total = F(0)
+    for games in product([True, False], repeat=3):
+        prob = 1
+        for g in games:
+            prob *= p if g else 1 - p
+        # The match stops at two wins of either side; the third game is
+        # counted in every order, so each finished match is counted once.
+        if sum(games[:2]) == 2 or (sum(games[:2]) == 1 and games[2]):
+            total += prob
+    return total
+
+
+CHECKS = {
+    # 行程与工程
+    '30201': ('exact', solve(lambda d: d / 15 - d / 20 == 1, [F(d) for d in range(1, 200)])),
+    '30202': ('exact', (70 + 50) * 3 + 60),
+    '30203': ('exact', solve(lambda t: 84 * t == 60 * (t + 12), range(1, 100))),
+    '30204': ('exact', (F(120, 4) - F(120, 6)) / 2),
+    '30205': ('exact', F(240 + 960, 20)),
+    '30206': ('exact', 1 / (F(1, 12) + F(1, 18))),
+    '30207': ('exact', solve(lambda t: t * (F(1, 10) + F(1, 15)) + 5 * F(1, 15) == 1, grid(0, 20)) + 5),
+    '30208': ('exact', 1 / (F(1, 6) - F(1, 9))),
+    '30209': ('exact', lap_distance()),
+    '30210': ('exact', solve(lambda d: d / 3 + d / 6 == 6, [F(d) for d in range(1, 50)])),
+    '30211': ('exact', second_meeting_distance()),
+    '30212': ('exact', 5 + (20 - 5) / F(5, 4)),
+    '30213': ('exact', queue_minutes()),
+    # 经济利润与比例
+    '30301': ('exact', solve(lambda c: c * F(14, 10) * F(8, 10) - c == 24, range(1, 500))),
+    '30302': ('exact', (F(12, 10) * F(8, 10) - 1) * 100, [0, 4, -2, -4]),
+    '30303': ('exact', F(120) / F(125, 100)),
+    '30304': ('exact', solve(lambda t: water_bill(t) == 96, grid(0, 40, F(1, 2)))),
+    '30305': ('exact', solve(lambda m: m % 5 == 0 and F(m, 3 * m // 5 + 12) == F(5, 4), range(5, 200, 5))),
+    '30306': ('exact', 300 * F(20, 100) / F(15, 100) - 300),
+    '30307': ('exact', (200 * F(30, 100) + 300 * F(10, 100)) / 500 * 100),
+    # 买三送一: 3 paid for 4, 七五折
+    '30308': ('exact', F(3, 4), [F(6, 10), F(67, 100), F(7, 10), F(75, 100)]),
+    '30309': ('exact', best_price()),
+    '30310': ('exact', 80 * F(9, 10) * F(5 - 2, 10)),
+    '30311': ('exact', (F(2) / F(125, 100) - 1) * 100),
+    # profit 0.5 per unit of cost at full price; 70 % sold so; the rest at d×1.5
+    '30312': ('exact', solve(lambda d: F(7, 10) * F(1, 2) + F(3, 10) * (d * F(3, 2) - 1) == F(82, 100) * F(1, 2),
+                             [F(7, 10), F(75, 100), F(8, 10), F(85, 100)]),
+              [F(7, 10), F(75, 100), F(8, 10), F(85, 100)]),
+    '30313': ('exact', F(3 * 2000 + 2 * 2500, 5)),
+    # 排列组合与概率, counted
+    '30401': ('exact', sum(1 for c in combinations(range(9), 3) if any(x < 5 for x in c) and any(x >= 5 for x in c))),
+    '30402': ('exact', sum(1 for p in permutations(range(6)) if abs(p.index(0) - p.index(1)) == 1)),
+    '30403': ('exact', sum(1 for p in permutations(range(6)) if abs(p.index(0) - p.index(1)) != 1)),
+    '30404': ('exact', surjections(5, 3)),
+    '30405': ('exact', sum(1 for c in product(range(1, 11), repeat=4) if sum(c) == 10)),
+    '30406': ('exact', two_dice(8)),
+    '30407': ('exact', 1 - F(1, 10) * F(2, 10)),
+    '30408': ('exact', F(sum(1 for a, b in permutations(['r'] * 4 + ['w'] * 2, 2) if a != b), 30)),
+    '30409': ('exact', round_table()),
+    '30410': ('exact', even_three_digit()),
+    '30411': ('exact', derangements(4)),
+    '30412': ('exact', sum(1 for a, b in combinations(range(1, 21), 2) if (a + b) % 2 == 0)),
+    '30413': ('exact', best_of_three(F(6, 10))),
+}
