@@ -96,6 +96,7 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("precedence") << u"2+3×4"_s << 14.0 << QString();
         QTest::newRow("parentheses, full-width") << u"（2＋3）×4÷5"_s << 4.0 << QString();
+        QTest::newRow("power before product") << u"2×(1+3)^0.5"_s << 4.0 << QString();
         QTest::newRow("unary minus") << u"-3 - -2"_s << -1.0 << QString();
         QTest::newRow("cells") << u"([乙|2023 年]-[乙|2022 年])/[乙|2022 年]*100"_s << 25.0 << QString();
         QTest::newRow("thousands in a cell") << u"[合计|2023 年]"_s << 1250.0 << QString();

@@ -161,7 +161,12 @@ private:
     {
         if (++m_depth > MaxDepth)
             return fail(u"the expression is nested too deeply"_s);
-        const auto value = unary();
+        auto value = unary();
+        // A power binds tighter than × and ÷: (1+r)^0.25 for an average growth rate.
+        if (value && take(u"^")) {
+            const auto exponent = factor();
+            value = exponent ? std::optional<double>(std::pow(*value, *exponent)) : std::nullopt;
+        }
         --m_depth;
         return value;
     }

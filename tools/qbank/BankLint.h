@@ -35,7 +35,7 @@ struct TopicStats
 };
 TopicStats statistics(const SourceTopic& topic);
 
-// The value of a 核算： expression: numbers, + − × ÷ (also + - * /),
+// The value of a 核算： expression: numbers, + − × ÷ (also + - * /), ^,
 // parentheses and cells [row|column] of the tables in `tables`.
 struct Evaluation
 {
