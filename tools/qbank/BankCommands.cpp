@@ -205,6 +205,45 @@ int quiz(const QStringList& args, QTextStream& out, QTextStream& err)
     return Success;
 }
 
+int pictures(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    expectArguments(args, 2, 2);
+    CompiledBank bank;
+    if (!compileReporting(args[0], bank, err))
+        return Failed;
+    const QDir outDir(args[1]);
+    if (!QDir().mkpath(outDir.path())) {
+        err << u"qbank: cannot create %1"_s.arg(outDir.path()) << Qt::endl;
+        return Failed;
+    }
+    int written = 0;
+    const auto save = [&](const QByteArray& key, const QByteArray& stored) {
+        StoredDocumentReader reader;
+        const auto document = reader.read(stored);
+        int n = 0;
+        for (const StoredItem& item : document ? document->items : QList<StoredItem>()) {
+            if (item.kind != StoredItem::Kind::Picture)
+                continue;
+            QFile file(outDir.filePath(u"%1-%2.png"_s.arg(QString::fromLatin1(key)).arg(++n)));
+            if (!file.open(QIODevice::WriteOnly) || file.write(item.png) != item.png.size()) {
+                err << u"qbank: cannot write %1: %2"_s.arg(file.fileName(), file.errorString()) << Qt::endl;
+                return false;
+            }
+            ++written;
+        }
+        return true;
+    };
+    for (const PassageRecord& record : std::as_const(bank.content.passages))
+        if (!save(record.key, record.content))
+            return Failed;
+    for (const auto* records : {&bank.content.objective, &bank.content.reading})
+        for (const QuestionRecord& record : *records)
+            if (!save(record.key, record.content))
+                return Failed;
+    out << u"%1: %2 pictures"_s.arg(QDir::cleanPath(outDir.path())).arg(written) << Qt::endl;
+    return Success;
+}
+
 int dump(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     expectArguments(args, 1, 3);

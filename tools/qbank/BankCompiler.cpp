@@ -1,6 +1,7 @@
 #include "tools/qbank/BankCompiler.h"
 
 #include "common/Gbk.h"
+#include "tools/qbank/FigurePicture.h"
 #include "tools/qbank/TablePicture.h"
 
 #include <QFile>
@@ -30,6 +31,7 @@ const QRegularExpression RecomputePattern(uR"(^核算\s*[：:]\s*(.*)$)"_s);
 const QRegularExpression PicturePattern(uR"(^!\[[^\]]*\]\(([^)]*)\)$)"_s);
 const QRegularExpression SeparatorCellPattern(uR"(^:?-+:?$)"_s);
 const QRegularExpression DigitsPattern(uR"(^[0-9]+$)"_s);
+const QRegularExpression FigureStartPattern(uR"(^:::\s*(figure|options)$)"_s);
 
 // ------------------------------------------------------------- source text
 
@@ -384,14 +386,42 @@ void MarkupCompiler::appendTable(StoredDocument& document, const QString& file, 
         document.items.append(StoredItem::picture(tablepicture::png(rows)));
 }
 
+void MarkupCompiler::appendFigure(StoredDocument& document, const QString& file, const SourceLine& start,
+                                  const QList<SourceLine>& lines, bool options,
+                                  figurepicture::Definitions& definitions)
+{
+    QStringList texts;
+    for (const SourceLine& line : lines)
+        texts.append(line.text);
+    QList<figurepicture::Problem> problems;
+    const figurepicture::Figure figure = figurepicture::parse(texts, options, definitions, problems);
+    for (const figurepicture::Problem& problem : std::as_const(problems))
+        m_diagnostics.error(file, lines.isEmpty() ? start.number : lines.value(problem.index).number,
+                            u"figure: %1"_s.arg(problem.message));
+    if (problems.isEmpty())
+        document.items.append(StoredItem::picture(figurepicture::png(figure)));
+}
+
 void MarkupCompiler::append(StoredDocument& document, const QString& file, const QList<SourceLine>& lines)
 {
+    figurepicture::Definitions definitions; // shared by the figure blocks of these lines
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const SourceLine& line = lines[i];
         const QString& text = line.text;
         if (text.isEmpty())
             continue;
-        if (text.startsWith(u'|')) {
+        if (const auto figure = FigureStartPattern.match(text); figure.hasMatch()) {
+            QList<SourceLine> block;
+            qsizetype end = i + 1;
+            while (end < lines.size() && lines[end].text != u":::"_s)
+                block.append(lines[end++]);
+            if (end == lines.size()) {
+                m_diagnostics.error(file, line.number, u"\"%1\" without its closing \":::\""_s.arg(text));
+                return;
+            }
+            appendFigure(document, file, line, block, figure.captured(1) == u"options"_s, definitions);
+            i = end;
+        } else if (text.startsWith(u'|')) {
             QList<SourceLine> table;
             while (i < lines.size() && lines[i].text.startsWith(u'|'))
                 table.append(lines[i++]);

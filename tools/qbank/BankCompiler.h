@@ -3,6 +3,7 @@
 #include "store/QuestionDatabase.h"
 #include "store/StoredDocument.h"
 #include "tools/qbank/Diagnostics.h"
+#include "tools/qbank/FigurePicture.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -116,6 +117,8 @@ public:
 private:
     void appendTable(StoredDocument& document, const QString& file, const QList<SourceLine>& lines);
     void appendPicture(StoredDocument& document, const QString& file, const SourceLine& line, const QString& path);
+    void appendFigure(StoredDocument& document, const QString& file, const SourceLine& start,
+                      const QList<SourceLine>& lines, bool options, figurepicture::Definitions& definitions);
 
     QDir m_bankDir;
     Diagnostics& m_diagnostics;

@@ -41,6 +41,8 @@ const Command Commands[] = {
      onStandardStreams<qbank::stats>},
     {u"quiz"_s, u"quiz BANK_DIR OUT_FILE"_s, u"write every question without its answer, for a blind solver"_s,
      onStandardStreams<qbank::quiz>},
+    {u"pictures"_s, u"pictures BANK_DIR OUT_DIR"_s, u"write every table, figure and picture as KEY-N.png"_s,
+     onStandardStreams<qbank::pictures>},
     {u"dump"_s, u"dump DB_FILE [TABLE [BH]]"_s, u"print the question database's records"_s,
      onStandardStreams<qbank::dump>},
     {u"aiken"_s, u"aiken FILE FIRST_NUMBER"_s, u"convert Moodle Aiken questions into the bank's format"_s,
