@@ -49,6 +49,9 @@ private slots:
             at(u"kgt/skewed.txt"_s) + u": warning: answer letters A 5, B 1, C 1, D 1 are far from even in 8 questions"_s,
             at(u"kgt/skewed.txt"_s)
                 + u": warning: the answer is the uniquely longest option in 4 of 8 questions (50%, at most 40%)"_s,
+            // A figure is compared word by word: 40102 is not taken for 40101.
+            at(u"kgt/figures.txt"_s, 46)
+                + u": warning: the stem of 40103 is the same as that of 40101 (%1)"_s.arg(at(u"kgt/figures.txt"_s, 4)),
             at(u"ydt/table.txt"_s, 27)
                 + u": warning: the key A (11.2) of 850102 is not the option closest to 12.6374 recomputed from the table; B is"_s,
         };
@@ -150,10 +153,10 @@ private slots:
         QTextStream errStream(&err);
         QCOMPARE(qbank::stats({LintBank}, outStream, errStream), 0);
         const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1 + 4 + 1);
+        QCOMPARE(lines.size(), 1 + 5 + 1);
         QCOMPARE(lines[1].simplified(), u"8 2 2 2 2 38% 30.0 常识判断 / 均匀"_s);
         QCOMPARE(lines[2].simplified(), u"8 5 1 1 1 50% 13.6 常识判断 / 偏斜"_s);
-        QVERIFY2(lines.last().simplified().startsWith(u"23 9 6 4 4 "_s), qPrintable(lines.last()));
+        QVERIFY2(lines.last().simplified().startsWith(u"26 10 7 5 4 "_s), qPrintable(lines.last()));
     }
 
     void quizHoldsNeitherAnswersNorExplanations()
@@ -170,6 +173,8 @@ private slots:
         for (const SourceTopic& topic : std::as_const(m_bank.topics))
             questions += topic.questions.size();
         QCOMPARE(text.count(u"\n---- "_s) - 1, questions); // one material block
+        // A figure reaches the solver as the text that draws it.
+        QVERIFY(text.contains(u"::: options\ncell = dot -30 -30; dot 0 -30; dot 30 -30; dot -30 0\n"_s));
     }
 
     void quizCommandWritesTheFile()

@@ -249,11 +249,45 @@ struct Located
     qsizetype length;
 };
 
-// A short stem ("下列说法正确的是") says little alone: its options count too.
-QString comparedText(const SourceQuestion& q)
+struct Compared
 {
-    const QString stem = normalized(plain(q.stem.join(u' ')));
-    return stem.size() >= 20 ? stem : stem + normalized(plain(q.options.join(u' ')));
+    QString text;        // for exact copies
+    QSet<QString> pairs; // for near copies
+    qsizetype length = 0;
+};
+
+// What two stems are compared by: the prose by its pairs of characters, a
+// figure's text by its pairs of words (its numbers are words, and pairs of
+// digits would make every figure look like every other). A short stem
+// ("下列说法正确的是") says little alone: its options count too.
+Compared compared(const SourceQuestion& q)
+{
+    static const QRegularExpression figureStart(uR"(^:::\s*(figure|options)$)"_s);
+    QStringList prose;
+    QStringList figureWords;
+    bool inFigure = false;
+    for (const QString& line : q.stem) {
+        if (!inFigure && figureStart.match(line).hasMatch()) {
+            inFigure = true;
+        } else if (inFigure && line == u":::"_s) {
+            inFigure = false;
+        } else if (inFigure) {
+            figureWords.append(line.split(QRegularExpression(uR"([\s;=]+)"_s), Qt::SkipEmptyParts));
+            figureWords.append(u"|"_s);
+        } else {
+            prose.append(line);
+        }
+    }
+    Compared result;
+    QString stem = normalized(plain(prose.join(u' ')));
+    if (stem.size() < 20 && figureWords.isEmpty())
+        stem += normalized(plain(q.options.join(u' ')));
+    result.pairs = pairs(stem);
+    for (qsizetype i = 0; i + 1 < figureWords.size(); ++i)
+        result.pairs.insert(u"\u0001"_s + figureWords[i] + u' ' + figureWords[i + 1]);
+    result.text = stem + u'\u0001' + figureWords.join(u' ');
+    result.length = stem.size() + figureWords.size();
+    return result;
 }
 
 void checkLetters(const SourceTopic& topic, Diagnostics& diagnostics)
@@ -349,10 +383,11 @@ void checkDuplicates(const CompiledBank& bank, Diagnostics& diagnostics)
     QHash<QString, qsizetype> exact; // text -> index in seen
     for (const SourceTopic& topic : bank.topics) {
         for (const SourceQuestion& q : topic.questions) {
-            const QString text = comparedText(q);
-            if (text.isEmpty())
+            Compared c = compared(q);
+            if (c.length == 0)
                 continue;
-            Located here{&topic, &q, pairs(text), text.size()};
+            const QString text = c.text;
+            Located here{&topic, &q, std::move(c.pairs), c.length};
             const auto same = exact.constFind(text);
             const Located* twin = same != exact.cend() ? &seen[*same] : nullptr;
             double best = 0;
