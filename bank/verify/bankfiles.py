@@ -12,20 +12,23 @@ ANSWER = re.compile(r'^答案\s*[：:]\s*([A-D])\s*$')
 NUMBER = re.compile(r'[-−－]?\d+(?:,\d{3})*(?:\.\d+)?(?:/\d+)?')
 
 
-def questions(path):
-    """Yields (number, [option texts], key letter) for each question of a file."""
-    number, options, key = None, [], None
+def questions(path, stems=False):
+    """Yields (number, [option texts], key letter) for each question of a file,
+    with its stem lines last when `stems` is true."""
+    number, options, key, stem = None, [], None, []
     with open(os.path.join(BANK, path), encoding='utf-8') as f:
         lines = [line.strip() for line in f]
     for line in lines + ['== end']:
         if line.startswith('== '):
             if number and not number.startswith('passage'):
-                yield number, options, key
-            number, options, key = line[3:].strip(), [], None
+                yield (number, options, key, stem) if stems else (number, options, key)
+            number, options, key, stem = line[3:].strip(), [], None, []
             continue
         m = OPTION.match(line)
         if m and len(options) < 4 and key is None:
             options.append(m.group(2))
+        elif not options and key is None:
+            stem.append(line)
         m = ANSWER.match(line)
         if m:
             key = m.group(1)

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Recomputes the answer of every numeric question of the bank.
+"""Recomputes the answer of every numeric question of the bank, and checks
+the rule of every figure question on its figures' text.
 
 Each check computes the value from the question's own data, independently of
 the explanation, and the script compares it with the keyed option: an exact
@@ -14,6 +15,7 @@ from bankfiles import questions, value
 import checks_series
 import checks_quantity
 import checks_data
+import checks_figures
 
 CHECKED_FILES = [
     'kgt/shuliang-shuzi.txt',
@@ -56,9 +58,15 @@ def main():
                 if closest != index or sorted(distance)[0] == sorted(distance)[1]:
                     problems.append(f'{path} {number}: computed {float(result):.4f}, closest is '
                                     f'{"ABCD"[closest]}, key {key}')
+    figures_seen = 0
+    for path in checks_figures.FILES:
+        for number, options, key, stem in questions(path, stems=True):
+            figures_seen += 1
+            problems += [f'{path} {p}' for p in checks_figures.check(number, stem, key)]
     for problem in problems:
         print(problem)
-    print(f'{seen} numeric questions recomputed, {len(problems)} disagreements')
+    print(f'{seen} numeric questions recomputed, {figures_seen} figure questions checked, '
+          f'{len(problems)} disagreements')
     return 1 if problems else 0
 
 
