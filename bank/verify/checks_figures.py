@@ -3,7 +3,7 @@ each item states is checked on every cell of the row, and on the options:
 exactly the keyed option may continue the rule."""
 import figures
 
-FILES = ['kgt/panduan-tuxing-shuliang.txt']
+FILES = ['kgt/panduan-tuxing-shuliang.txt', 'kgt/panduan-tuxing-weizhi.txt']
 
 
 def count(feature, values):
@@ -17,6 +17,19 @@ def n(name):
 
 def pair(a, b):
     return lambda f: (f[a], f[b])
+
+
+def symmetric_h(cell):
+    """Left-right symmetric: the same after a mirror about the vertical axis."""
+    return figures.same_picture(cell, [p.transformed((-1.0, 0.0, 0.0, 1.0, 0.0, 0.0)) for p in cell])
+
+
+def symmetric_v(cell):
+    return figures.same_picture(cell, [p.transformed((1.0, 0.0, 0.0, -1.0, 0.0, 0.0)) for p in cell])
+
+
+def symmetric_hv(cell):
+    return symmetric_h(cell) and symmetric_v(cell)
 
 
 CHECKS = {
@@ -40,6 +53,102 @@ CHECKS = {
     '40418': count(pair('dots', 'straight'), [(1, 5), (2, 4), (3, 3), (4, 2), (5, 1)]),
     '40419': count(pair('curves', 'straight'), [(4, 0), (3, 1), (2, 2), (1, 3), (0, 4)]),
     '40420': count(pair('black', 'white'), [(1, 2), (2, 3), (3, 4), (4, 5), (5, 6)]),
+    # 位置规律: each cell as the rule draws it, the answer last; the options
+    # are compared with the answer by where their ink lies.
+    '40501': ('same', ['use arrow',
+              'use arrow rotate 45',
+              'use arrow rotate 90',
+              'use arrow rotate 135',
+              'use arrow rotate 180']),
+    '40502': ('same', ['use flag',
+              'use flag rotate -90',
+              'use flag rotate -180',
+              'use flag rotate -270',
+              'use flag']),
+    '40503': ('same', ['rect -45 -45 45 45; dot -30 -30 6',
+              'rect -45 -45 45 45; dot 0 -30 6',
+              'rect -45 -45 45 45; dot 30 -30 6',
+              'rect -45 -45 45 45; dot 30 0 6',
+              'rect -45 -45 45 45; dot 30 30 6']),
+    '40504': ('same', ['rect -45 -45 45 45; dot -30 -30 6; regular 3 0 30 8',
+              'rect -45 -45 45 45; dot 30 -30 6; regular 3 30 30 8',
+              'rect -45 -45 45 45; dot 30 30 6; regular 3 30 0 8',
+              'rect -45 -45 45 45; dot -30 30 6; regular 3 30 -30 8',
+              'rect -45 -45 45 45; dot -30 -30 6; regular 3 0 -30 8']),
+    '40505': ('same', ['use pee',
+              'use pee mirror h',
+              'use pee mirror h mirror v',
+              'use pee mirror v',
+              'use pee']),
+    '40506': ('same', ['use half',
+              'use half rotate 90',
+              'use half rotate 180',
+              'use half rotate 270',
+              'use half',
+              'use half rotate 450']),
+    '40507': ('same', ['rect -45 -45 45 45; dot -30 -30 5; circle -30 -30 10',
+              'rect -45 -45 45 45; dot 0 -30 5; circle -30 0 10',
+              'rect -45 -45 45 45; dot 30 -30 5; circle -30 30 10',
+              'rect -45 -45 45 45; dot 30 0 5; circle 0 30 10',
+              'rect -45 -45 45 45; dot 30 30 5; circle 30 30 10']),
+    '40508': ('same', ['rect -45 -45 45 45; use hand; dot 36 -36 5',
+              'rect -45 -45 45 45; use hand rotate 45; dot 36 0 5',
+              'rect -45 -45 45 45; use hand rotate 90; dot 36 36 5',
+              'rect -45 -45 45 45; use hand rotate 135; dot 0 36 5',
+              'rect -45 -45 45 45; use hand rotate 180; dot -36 36 5']),
+    '40509': ('same', ['circle 0 0 44; use long; use short rotate 90',
+              'circle 0 0 44; use long rotate 90; use short rotate 45',
+              'circle 0 0 44; use long rotate 180; use short',
+              'circle 0 0 44; use long rotate 270; use short rotate -45',
+              'circle 0 0 44; use long; use short rotate -90']),
+    '40510': ('same', ['use flag',
+              'use flag rotate 30',
+              'use flag rotate 90',
+              'use flag rotate 180',
+              'use flag rotate 300']),
+    '40511': ('same', ['rect -45 -45 45 45; use flag; dot -30 -30 5',
+              'rect -45 -45 45 45; use flag mirror h; dot 0 -30 5',
+              'rect -45 -45 45 45; use flag; dot 30 -30 5',
+              'rect -45 -45 45 45; use flag mirror h; dot 30 0 5',
+              'rect -45 -45 45 45; use flag; dot 30 30 5']),
+    '40512': ('same', ['use arrow scale 0.8; filled circle 34 34 8',
+              'use arrow rotate -90 scale 0.8; circle 34 34 8',
+              'use arrow rotate -180 scale 0.8; filled circle 34 34 8',
+              'use arrow rotate -270 scale 0.8; circle 34 34 8',
+              'use arrow scale 0.8; filled circle 34 34 8']),
+    '40513': ('same', ['filled rect -31 -31 -13 -13; circle 22 22 16',
+              'filled rect 13 -31 31 -13; circle 22 -22 16',
+              'filled rect 13 13 31 31; circle -22 -22 16',
+              'filled rect -31 13 -13 31; circle -22 22 16',
+              'filled rect -31 -31 -13 -13; circle 22 22 16']),
+    '40514': ('same', ['use flag',
+              'use flag rotate 135',
+              'use flag rotate 270',
+              'use flag rotate 405',
+              'use flag rotate 540']),
+    '40515': ('property', symmetric_h),
+    '40516': ('property', symmetric_hv),
+    '40517': ('same', ['rect -45 -45 45 45; dot 0 -30 6; rect -37 -37 -23 -23',
+              'rect -45 -45 45 45; dot 30 -30 6; rect 23 -37 37 -23',
+              'rect -45 -45 45 45; dot 30 0 6; rect 23 23 37 37',
+              'rect -45 -45 45 45; dot 30 30 6; rect -37 23 -23 37',
+              'rect -45 -45 45 45; dot 0 30 6; rect -37 -37 -23 -23']),
+    '40518': ('same', ['use arrow scale 0.45 move -22 -22',
+              'use arrow scale 0.45 rotate 90 move 22 -22',
+              'use arrow scale 0.45 rotate 180 move 22 22',
+              'use arrow scale 0.45 rotate 270 move -22 22',
+              'use arrow scale 0.45 move -22 -22']),
+    '40519': ('same', ['use flag',
+              'use flag rotate 90',
+              'use flag rotate 90 mirror h',
+              'use flag rotate 90 mirror h rotate 90',
+              'use flag rotate 90 mirror h rotate 90 mirror h',
+              'use flag rotate 90 mirror h rotate 90 mirror h rotate 90']),
+    '40520': ('same', ['rect -45 -45 45 45; use tri move -30 -30',
+              'rect -45 -45 45 45; use tri rotate 90 move 0 -30',
+              'rect -45 -45 45 45; use tri rotate 180 move 30 -30',
+              'rect -45 -45 45 45; use tri rotate 270 move -30 0',
+              'rect -45 -45 45 45; use tri move 0 0']),
 }
 
 
