@@ -146,3 +146,83 @@ CHECKS = {
     '30412': ('exact', sum(1 for a, b in combinations(range(1, 21), 2) if (a + b) % 2 == 0)),
     '30413': ('exact', best_of_three(F(6, 10))),
 }
+
+
+# 几何问题
+def painted_two_faces(a, b, c):
+    """Unit cubes of an a×b×c block painted outside with exactly two painted faces."""
+    count = 0
+    for x, y, z in product(range(a), range(b), range(c)):
+        faces = (x in (0, a - 1)) + (y in (0, b - 1)) + (z in (0, c - 1))
+        count += faces == 2
+    return count
+
+
+def isosceles_perimeters(p, q):
+    return sorted({2 * leg + base for leg, base in ((p, q), (q, p)) if 2 * leg > base})
+
+
+def clock_angle(h, m):
+    a = abs(6 * m - (30 * h + F(m, 2)))
+    return min(a, 360 - a)
+
+
+CHECKS.update({
+    '30501': ('exact', (F(12, 10) ** 2 - 1) * 100),
+    '30502': ('approx', 3.14 * 10 ** 2 * 3),
+    '30503': ('exact', F(6 * 8, 10)),
+    '30504': ('exact', (12 - 2 * 2) ** 2 * 2),
+    '30505': ('approx', 3.14 * (6 ** 2 - (31.4 / (2 * 3.14)) ** 2)),
+    '30506': ('exact', 2 ** 3),
+    '30507': ('exact', (360 // 8 + 1) * 2),
+    '30508': ('exact', isosceles_perimeters(4, 9)[0] if len(isosceles_perimeters(4, 9)) == 1 else None),
+    '30509': ('exact', F(180 * 4, 2 + 3 + 4)),
+    '30510': ('exact', painted_two_faces(6, 4, 3)),
+    '30511': ('exact', clock_angle(3, 40)),
+    '30512': ('approx', 2 * 3.14 * 6 * 120 / 360 + 2 * 6),
+    '30513': ('approx', 6 * 1.732 / 4 * 2 ** 2),
+    '30514': ('exact', solve(lambda s: (s + 3) * (s - 2) - s * s == 6, range(3, 100)) ** 2 + 6),
+})
+
+
+# 容斥与最值
+def worst_case(counts, need):
+    """Fewest draws that guarantee `need` of one colour: every colour drawn up
+    to need − 1 (a colour with fewer balls drawn out entirely), then one more."""
+    worst = sum(min(c, need - 1) for c in counts)
+    return worst + 1
+
+
+def most_at_least(people, total):
+    x = 1
+    while sum(x - i for i in range(people)) < total:
+        x += 1
+    return x
+
+
+def third_at_most(total):
+    # the fourth and fifth as few as can be (2, 1), the first and second just above the third
+    best = 0
+    for c in range(1, total):
+        if (c + 2) + (c + 1) + c + 2 + 1 <= total:
+            best = c
+    return best
+
+
+CHECKS.update({
+    '30601': ('exact', 50 - (30 + 25 - 12)),
+    '30602': ('exact', 28 + 25 + 20 - 12 - 8 - 9 + 5),
+    '30603': ('exact', 100 - (48 + 38 + 42 - 18 - 2 * 12)),
+    '30604': ('exact', worst_case([5, 7, 9], 3)),
+    '30605': ('exact', worst_case([3, 8, 10], 5)),
+    '30606': ('exact', most_at_least(7, 100)),
+    '30607': ('exact', 60 - sum(range(1, 5))),
+    '30608': ('exact', third_at_most(60)),
+    '30609': ('exact', 80 + 70 - 100),
+    '30610': ('exact', max(0, 85 + 80 + 75 - 2 * 100)),
+    '30611': ('exact', -(-400 // 12)),
+    '30612': ('exact', max(x * (36 - 2 * x) for x in range(1, 18))),
+    '30613': ('exact', 40 + 35 - 20 + 8),
+    # the two jokers are suits of one card each: they never make four
+    '30614': ('exact', worst_case([1, 1] + [13] * 4, 4)),
+})

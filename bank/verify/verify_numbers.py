@@ -23,6 +23,8 @@ CHECKED_FILES = [
     'kgt/shuliang-lirun.txt',
     'kgt/shuliang-pailie.txt',
     'kgt/ziliao-susuan.txt',
+    'kgt/shuliang-jihe.txt',
+    'kgt/shuliang-rongchi.txt',
 ]
 
 
