@@ -21,3 +21,15 @@ CHECKS = {
     # A 0.8 %, B 25 %, C 8 points, D 0.8 points (relative, relative, points, points).
     '50112': ('exact', 'points 0.8', ['relative 0.8', 'relative 25', 'points 8', 'points 0.8']),
 }
+
+CHECKS.update({
+    '50113': ('approx', (1.062 * 1.045 - 1) * 100),
+    '50114': ('approx', ((618 / 420) ** 0.2 - 1) * 100),
+    '50115': ('approx', (296.4 / 2150.8 - (296.4 / 1.126) / (2150.8 / 1.073)) * 100),
+    # 乙 − 甲 of the increases: options read as signed differences
+    '50116': ('approx', 2781 * 0.114 / 1.114 - 3452 * 0.087 / 1.087, [-30, -8, 8, 0]),
+    '50117': ('approx', (1.092 / 1.035 - 1) * 100),
+    '50118': ('approx', (1528.6 / 1.061) / (934.2 / 1.128)),
+    '50119': ('approx', 68.4 - 1.2),
+    '50120': ('approx', 189 / 420 * 100),
+})

@@ -226,3 +226,60 @@ CHECKS.update({
     # the two jokers are suits of one card each: they never make four
     '30614': ('exact', worst_case([1, 1] + [13] * 4, 4)),
 })
+
+
+# 行程、利润、排列组合, second edition
+def alternate_days(a_days, b_days):
+    done, day = F(0), 0
+    while done < 1:
+        day += 1
+        done += F(1, a_days) if day % 2 == 1 else F(1, b_days)
+    return day
+
+
+def ring_colourings(regions, colours):
+    return sum(1 for c in product(range(colours), repeat=regions)
+               if all(c[i] != c[(i + 1) % regions] for i in range(regions)))
+
+
+def pairings(n):
+    """Ways to split n people into unlabelled pairs."""
+    if n == 0:
+        return 1
+    return (n - 1) * pairings(n - 2)
+
+
+def taxi(km):
+    import math
+    k = math.ceil(km)
+    return 10 + 2 * max(0, min(k, 10) - 3) + 3 * max(0, k - 10)
+
+
+CHECKS.update({
+    '30214': ('exact', F(1800, 70 + 50) * 150),
+    '30215': ('exact', F(530 - 380, 40 - 30) * 40 - 530),
+    '30216': ('exact', F((18 + 2) * 4, 18 - 2)),
+    '30217': ('exact', 1 / ((F(1, 12) + F(1, 15) + F(1, 20)) / 2)),
+    '30218': ('exact', solve(lambda b: 10 * F(1, 20) + 6 * F(1, b) == 1, range(1, 100))),
+    '30219': ('exact', sum(1 for t in range(1, 601) if (5 + 3) * t % 400 == 0)),
+    # relative to the water the ring floats still: back as long as away
+    '30220': ('exact', 20),
+    '30221': ('exact', alternate_days(6, 9)),
+    '30314': ('exact', solve(lambda p: p * F(9, 10) - 10 == 170, range(1, 500))),
+    '30315': ('approx', (1.3 / 1.1 - 1) * 100),
+    '30316': ('approx', (100 * 0.10 + 100 * 0.15) / 200 * 100),
+    '30317': ('exact', taxi(14.5)),
+    '30318': ('exact', 5 * solve(lambda k: 4 * (3 * k + 12) == 3 * 5 * k, range(1, 100))),
+    '30319': ('exact', max(range(60, 121), key=lambda x: (x - 60) * (200 + 10 * (100 - x)))),
+    '30320': ('exact', (1 - F(9, 10) ** 2) * 100),
+    # boys : girls, options read as fractions
+    '30321': ('exact', (F('82.4') - 86) / (80 - F('82.4')), [F(2, 3), F(4, 3), F(3, 2), F(5, 3)]),
+    '30414': ('exact', sum(1 for c in combinations(range(10), 4) if any(x >= 6 for x in c))),
+    '30415': ('exact', sum(1 for p in permutations(range(7)) if p[0] != 0 and p[6] != 1)),
+    '30416': ('exact', sum(1 for c in product(range(7), repeat=3) if sum(c) == 6)),
+    '30417': ('exact', F(sum(1 for c in combinations(range(1, 10), 3) if sum(c) % 2 == 0), 84)),
+    '30418': ('approx', 3 * 0.7 ** 2 * 0.3),
+    '30419': ('exact', pairings(6)),
+    '30420': ('exact', len({p for p in permutations('EEEENNN')})),
+    '30421': ('exact', ring_colourings(4, 4)),
+})
