@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Recomputes the answer of every numeric question of the bank, and checks
-the rule of every figure question on its figures' text.
+"""Recomputes the answer of every numeric question of the bank, checks the
+rule of every figure question on its figures' text, and solves the logic
+puzzles by enumerating their cases.
 
 Each check computes the value from the question's own data, independently of
 the explanation, and the script compares it with the keyed option: an exact
@@ -16,6 +17,7 @@ import checks_series
 import checks_quantity
 import checks_data
 import checks_figures
+import checks_logic
 
 CHECKED_FILES = [
     'kgt/shuliang-shuzi.txt',
@@ -65,10 +67,16 @@ def main():
         for number, options, key, stem in questions(path, stems=True):
             figures_seen += 1
             problems += [f'{path} {p}' for p in checks_figures.check(number, stem, key)]
+    puzzles_seen = 0
+    for number, options, key in questions(checks_logic.FILE):
+        found = checks_logic.check(number, key)
+        if found is not None:
+            puzzles_seen += 1
+            problems += [f'{checks_logic.FILE} {p}' for p in found]
     for problem in problems:
         print(problem)
-    print(f'{seen} numeric questions recomputed, {figures_seen} figure questions checked, '
-          f'{len(problems)} disagreements')
+    print(f'{seen} numeric questions recomputed, {figures_seen} figure questions and {puzzles_seen} logic puzzles '
+          f'checked, {len(problems)} disagreements')
     return 1 if problems else 0
 
 
