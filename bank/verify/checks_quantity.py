@@ -283,3 +283,52 @@ CHECKS.update({
     '30420': ('exact', len({p for p in permutations('EEEENNN')})),
     '30421': ('exact', ring_colourings(4, 4)),
 })
+
+
+# 年龄与日期, by the calendar
+def weekday_name(d):
+    import datetime
+    return '星期' + '一二三四五六日'[d.weekday()]
+
+
+def date(y, m, d):
+    import datetime
+    return datetime.date(y, m, d)
+
+
+def month_start_weekday():
+    """1st of a 31-day month with 5 Fridays, 5 Saturdays and 4 Sundays."""
+    import datetime
+    found = set()
+    for start in range(7):
+        days = [(start + i) % 7 for i in range(31)]  # 0 Monday
+        if days.count(4) == 5 and days.count(5) == 5 and days.count(6) == 4:
+            found.add('星期' + '一二三四五六日'[start])
+    assert len(found) == 1, found
+    return found.pop()
+
+
+def leap(y):
+    import calendar
+    return calendar.isleap(y)
+
+
+WEEK = ['星期' + c for c in '一二三四五六日']
+
+CHECKS.update({
+    '30801': ('exact', solve(lambda x: 40 + x == 3 * (12 + x), range(0, 50))),
+    '30802': ('exact', solve(lambda x: 40 - x == 5 * (12 - x), range(0, 12))),
+    '30803': ('exact', solve(lambda a: a - 5 == 2 * (55 - a - 5), range(6, 55))),
+    '30804': ('exact', weekday_name(date(2024, 12, 31)), ['星期一', '星期二', '星期三', '星期日']),
+    '30805': ('exact', month_start_weekday(), ['星期三', '星期五', '星期六', '星期四']),
+    '30806': ('exact', (date(2023, 5, 1) - date(2023, 3, 1)).days + 1),
+    # the brother was born within the last four years: he lost fewer than 4 years
+    '30807': ('exact', solve(lambda f: any(
+        (f + (f - 3) + (s + 3) + s == 100) and (f - 4) + (f - 7) + (s + 3 - 4) + max(0, s - 4) == 85
+        for s in range(0, 20)), range(20, 80))),
+    '30808': ('exact', WEEK[(WEEK.index('星期二') + 9 * 4) % 7], ['星期三', '星期一', '星期二', '星期四']),
+    '30809': ('exact', solve(lambda g: g + 3 == 2 * (g - 6 + 3), range(6, 40))),
+    '30810': ('exact', 'leap', ['leap' if leap(y) else 'common' for y in (1900, 2100, 2022, 2000)]),
+    '30811': ('exact', weekday_name(date(2023, 12, 25)), ['星期日', '星期一', '星期二', '星期六']),
+    '30812': ('exact', 4 * solve(lambda x: 4 * x + 20 == 2 * (x + 20), range(1, 40))),
+})

@@ -32,3 +32,24 @@ CHECKS = {
     # twice the primes
     '30113': series([4, 6, 10, 14, 22, 26], lambda t, i: 2 * PRIMES[i], 0),
 }
+
+
+# 数字推理进阶
+def _cube_alternating(t, i):
+    return (i + 1) ** 3 + (-1 if i % 2 == 0 else 1)
+
+
+CHECKS.update({
+    '30701': series([2, 3, 7, 16, 32], lambda t, i: t[-1] + i * i, 1),
+    '30702': series([1, 4, 11, 26, 57], lambda t, i: 2 * t[-1] + i + 1, 1),
+    '30703': series([3, 8, 15, 24, 35], lambda t, i: (i + 2) ** 2 - 1, 0),
+    '30704': series([1, 2, 6, 24, 120], lambda t, i: t[-1] * (i + 1), 1),
+    '30705': series([2, 5, 10, 17, 28, 41], lambda t, i: t[-1] + PRIMES[i], 1),
+    '30706': series([1, 1, 2, 4, 7, 13], lambda t, i: t[-1] + t[-2] + t[-3], 3),
+    '30707': series([F(1, 3), F(2, 7), F(3, 13), F(4, 21)], lambda t, i: F(i + 1, (i + 1) ** 2 + (i + 1) + 1), 0),
+    '30708': series([2, 12, 36, 80, 150], lambda t, i: (i + 1) ** 2 * (i + 2), 0),
+    '30709': series([1, 10, 3, 9, 5, 8, 7, 7], lambda t, i: t[-2] + (2 if i % 2 == 0 else -1), 2),
+    '30710': series([0, 9, 26, 65, 124], _cube_alternating, 0),
+    '30711': series([2, 3, 6, 18, 108], lambda t, i: t[-1] * t[-2], 2),
+    '30712': series([1, 2, 5, 12, 27], lambda t, i: t[-1] + 2 ** i - 1, 1),
+})

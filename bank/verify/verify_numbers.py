@@ -27,6 +27,8 @@ CHECKED_FILES = [
     'kgt/ziliao-susuan.txt',
     'kgt/shuliang-jihe.txt',
     'kgt/shuliang-rongchi.txt',
+    'kgt/shuliang-shuzi2.txt',
+    'kgt/shuliang-nianling.txt',
 ]
 
 
