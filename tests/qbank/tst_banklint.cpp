@@ -173,7 +173,8 @@ private slots:
         for (const SourceTopic& topic : std::as_const(m_bank.topics))
             questions += topic.questions.size();
         QCOMPARE(text.count(u"\n---- "_s) - 1, questions); // one material block
-        // A figure reaches the solver as the text that draws it.
+        // A figure reaches the solver as the text that draws it, with the key to read it.
+        QVERIFY(text.contains(u"rotate D (clockwise)"_s));
         QVERIFY(text.contains(u"::: options\ncell = dot -30 -30; dot 0 -30; dot 30 -30; dot -30 0\n"_s));
     }
 

@@ -567,6 +567,15 @@ QString quiz(const CompiledBank& bank)
     QString text = u"# %1 questions in %2 topics. Choose one of A-D for each; answer as lines \"NUMBER LETTER\".\n"
                    u"# Tables are written with | between cells; figures as the text that draws them.\n"_s.arg(count)
                        .arg(bank.topics.size());
+    // The figure text is the bank's own small language: say how to read it.
+    text += u"# Figures: \"::: figure\" is the question row, \"::: options\" the four options A-D; each\n"
+            u"#   \"cell = \" line is one square cell, \"?\" the cell to fill. A cell runs from -50 to 50 both\n"
+            u"#   ways, (0, 0) in its centre, y growing downwards. line x1 y1 x2 y2; polyline/polygon x y ...;\n"
+            u"#   rect x1 y1 x2 y2; circle cx cy r; dot cx cy [r] (filled); arc cx cy r start span (degrees\n"
+            u"#   counter-clockwise from 3 o'clock); regular n cx cy r [angle] (first corner straight up);\n"
+            u"#   \"filled\" fills a shape black; \"define NAME = ...\" and \"use NAME\" name shapes. After a\n"
+            u"#   shape, in order: rotate D (clockwise), mirror h (left-right), mirror v (top-bottom),\n"
+            u"#   move dx dy, scale s.\n"_s;
     for (const SourceTopic& topic : bank.topics) {
         text += u"\n======== %1 / %2\n"_s.arg(topic.part, topic.caption);
         if (topic.reading) {
