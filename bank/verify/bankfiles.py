@@ -12,6 +12,22 @@ ANSWER = re.compile(r'^答案\s*[：:]\s*([A-D])\s*$')
 NUMBER = re.compile(r'[-−－]?\d+(?:,\d{3})*(?:\.\d+)?(?:/\d+)?')
 
 
+RECOMPUTE = re.compile(r'^核算\s*[：:]')
+
+
+def recomputed(path):
+    """Numbers of the questions with a 核算： line, which qbank check recomputes."""
+    found, number = set(), None
+    with open(os.path.join(BANK, path), encoding='utf-8') as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith('== '):
+                number = line[3:].strip()
+            elif RECOMPUTE.match(line) and number:
+                found.add(number)
+    return found
+
+
 def questions(path, stems=False):
     """Yields (number, [option texts], key letter) for each question of a file,
     with its stem lines last when `stems` is true."""

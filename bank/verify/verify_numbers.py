@@ -12,12 +12,13 @@ every numeric question without a check. Python 3 standard library only.
 import sys
 from fractions import Fraction as F
 
-from bankfiles import questions, value
+from bankfiles import questions, recomputed, value
 import checks_series
 import checks_quantity
 import checks_data
 import checks_figures
 import checks_logic
+import checks_reading
 
 CHECKED_FILES = [
     'kgt/shuliang-shuzi.txt',
@@ -34,14 +35,17 @@ CHECKED_FILES = [
 
 def main():
     checks = {}
-    for module in (checks_series, checks_quantity, checks_data):
+    for module in (checks_series, checks_quantity, checks_data, checks_reading):
         for number, check in module.CHECKS.items():
             assert number not in checks, number
             checks[number] = check
     problems = []
     seen = 0
-    for path in CHECKED_FILES + [m for m in checks_data.FILES]:
+    for path in CHECKED_FILES + checks_data.FILES + checks_reading.FILES:
+        by_qbank = recomputed(path) if path.startswith('ydt/') else set()
         for number, options, key in questions(path):
+            if number in by_qbank:
+                continue  # its 核算： line is recomputed by qbank check
             check = checks.get(number)
             if check is None:
                 problems.append(f'{path} {number}: no check')
