@@ -9,6 +9,7 @@
 #include "xingce/Settings.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <QTest>
 
@@ -193,6 +194,34 @@ private slots:
             QCOMPARE(topic->node->numbers.value(0), first);
         if (caption == u"数字推理"_s)
             QCOMPARE(topic->node->numbers.last(), QByteArray("30113"));
+    }
+
+    // Tables and figures are drawn at the size the sheet shows them; none may
+    // be wider than the sheet's 528-pixel column of questions.
+    void everyPictureFitsTheSheet()
+    {
+        constexpr int SheetWidth = 528;
+        QList<std::pair<QByteArray, QByteArray>> documents;
+        for (const PassageRecord& r : std::as_const(m_bank.content.passages))
+            documents.append({r.key, r.content});
+        for (const auto* records : {&m_bank.content.objective, &m_bank.content.reading})
+            for (const QuestionRecord& r : *records)
+                documents.append({r.key, r.content});
+        int pictures = 0;
+        for (const auto& [key, bytes] : std::as_const(documents)) {
+            StoredDocumentReader reader;
+            const auto document = reader.read(bytes);
+            QVERIFY2(document, key.constData());
+            for (const StoredItem& item : document->items) {
+                if (item.kind != StoredItem::Kind::Picture)
+                    continue;
+                ++pictures;
+                const QImage image = QImage::fromData(item.png, "png");
+                QVERIFY2(!image.isNull() && image.width() <= SheetWidth,
+                         qPrintable(u"%1: %2 pixels"_s.arg(QString::fromLatin1(key)).arg(image.width())));
+            }
+        }
+        QVERIFY2(pictures >= 100, qPrintable(QString::number(pictures)));
     }
 
     void builtDataFolderHoldsTheBank()
