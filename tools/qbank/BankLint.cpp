@@ -527,36 +527,31 @@ void lint(const CompiledBank& bank, Diagnostics& diagnostics)
 
 QString statisticsTable(const CompiledBank& bank)
 {
+    const auto row = [](const TopicStats& s, const QString& caption) {
+        const double share = s.questions > 0 ? double(s.longestIsAnswer) / double(s.questions) : 0;
+        return u"%1 %2 %3 %4 %5 %6 %7  %8\n"_s.arg(s.questions, 9)
+            .arg(s.letters[0], 4)
+            .arg(s.letters[1], 4)
+            .arg(s.letters[2], 4)
+            .arg(s.letters[3], 4)
+            .arg(percent(share), 8)
+            .arg(QString::number(s.averageStemLength, 'f', 1), 5)
+            .arg(caption);
+    };
     QString text = u"questions    A    B    C    D  longest  stem  topic\n"_s;
     TopicStats total;
-    double totalStem = 0;
+    double stemLengths = 0;
     for (const SourceTopic& topic : bank.topics) {
         const TopicStats s = statistics(topic);
-        const double share = s.questions > 0 ? double(s.longestIsAnswer) / double(s.questions) : 0;
-        text += u"%1 %2 %3 %4 %5 %6 %7  %8 / %9\n"_s.arg(s.questions, 9)
-                    .arg(s.letters[0], 4)
-                    .arg(s.letters[1], 4)
-                    .arg(s.letters[2], 4)
-                    .arg(s.letters[3], 4)
-                    .arg(percent(share), 8)
-                    .arg(QString::number(s.averageStemLength, 'f', 1), 5)
-                    .arg(topic.part, topic.caption);
+        text += row(s, u"%1 / %2"_s.arg(topic.part, topic.caption));
         total.questions += s.questions;
         total.longestIsAnswer += s.longestIsAnswer;
         for (int i = 0; i < 4; ++i)
             total.letters[i] += s.letters[i];
-        totalStem += s.averageStemLength * double(s.questions);
+        stemLengths += s.averageStemLength * double(s.questions);
     }
-    const double share = total.questions > 0 ? double(total.longestIsAnswer) / double(total.questions) : 0;
-    text += u"%1 %2 %3 %4 %5 %6 %7  all %8 topics\n"_s.arg(total.questions, 9)
-                .arg(total.letters[0], 4)
-                .arg(total.letters[1], 4)
-                .arg(total.letters[2], 4)
-                .arg(total.letters[3], 4)
-                .arg(percent(share), 8)
-                .arg(QString::number(total.questions > 0 ? totalStem / double(total.questions) : 0, 'f', 1), 5)
-                .arg(bank.topics.size());
-    return text;
+    total.averageStemLength = total.questions > 0 ? stemLengths / double(total.questions) : 0;
+    return text + row(total, u"all %1 topics"_s.arg(bank.topics.size()));
 }
 
 QString quiz(const CompiledBank& bank)

@@ -1,9 +1,9 @@
 #include "tools/qbank/FigurePicture.h"
 
-#include <QBuffer>
+#include "tools/qbank/PictureCanvas.h"
+
 #include <QFont>
 #include <QHash>
-#include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTransform>
@@ -336,10 +336,7 @@ QImage draw(const Figure& figure)
     const int count = int(figure.cells.size());
     const int width = std::max(1, count * CellPixels + std::max(0, count - 1) * GapPixels + 1);
     const int height = CellPixels + 1 + (figure.options ? LabelPixels : 0);
-    QImage image(width, height, QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780); // 96 dpi, fixed so the PNG never varies
-    image.setDotsPerMeterY(3780);
-    image.fill(Qt::white);
+    QImage image = picturecanvas::blank(width, height);
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -385,12 +382,7 @@ QImage draw(const Figure& figure)
 
 QByteArray png(const Figure& figure)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.write(draw(figure));
-    return bytes;
+    return picturecanvas::pngBytes(draw(figure));
 }
 
 } // namespace figurepicture
