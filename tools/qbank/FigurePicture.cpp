@@ -260,15 +260,6 @@ bool parseShapes(const QString& text, const Definitions& definitions, Drawing& o
     return true;
 }
 
-QFont labelFont(int pixels, bool bold)
-{
-    QFont font(u"Noto Sans CJK SC"_s);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 } // namespace
 
 Figure parse(const QStringList& lines, bool options, Definitions& definitions, QList<Problem>& problems)
@@ -351,7 +342,7 @@ QImage draw(const Figure& figure)
         painter.drawRect(box);
         if (cell.question) {
             painter.setPen(Qt::black);
-            painter.setFont(labelFont(40, true));
+            painter.setFont(picturecanvas::font(40, true));
             painter.drawText(box, Qt::AlignCenter, u"？"_s);
         } else {
             painter.save();
@@ -372,7 +363,7 @@ QImage draw(const Figure& figure)
         }
         if (figure.options) {
             painter.setPen(Qt::black);
-            painter.setFont(labelFont(16, true));
+            painter.setFont(picturecanvas::font(16, true));
             painter.drawText(QRectF(left, CellPixels + 1, CellPixels, LabelPixels), Qt::AlignCenter,
                              QString(QChar(char16_t(u'A' + i))));
         }

@@ -14,6 +14,15 @@ QImage blank(int width, int height)
     return image;
 }
 
+QFont font(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 QByteArray pngBytes(const QImage& image)
 {
     QByteArray bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QImage>
 
 // What the drawn pictures of the bank (tables, figures) share: a white
@@ -9,6 +10,10 @@ namespace picturecanvas {
 
 // A white RGB32 image of the size, at a fixed 96 dpi so the PNG never varies.
 QImage blank(int width, int height);
+
+// The bank's picture font (Noto Sans CJK SC) at a pixel size, without
+// hinting, so that text draws the same pixels on every machine.
+QFont font(int pixels, bool bold);
 
 // The image as PNG bytes; the same pixels give the same bytes.
 QByteArray pngBytes(const QImage& image);

@@ -22,12 +22,7 @@ const QColor TextColor(0x20, 0x20, 0x20);
 
 QFont tableFont(bool bold)
 {
-    QFont font(u"Noto Sans CJK SC"_s);
-    font.setPixelSize(TextPixelSize);
-    font.setBold(bold);
-    // Same pixels on every run: no hinting differences between screens.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return picturecanvas::font(TextPixelSize, bold);
 }
 
 } // namespace
