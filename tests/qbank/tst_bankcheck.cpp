@@ -63,6 +63,8 @@ QList<Expected> expectedErrors()
     row("no answer", "kgt/broken.txt", 105, u"question 10112 has no answer (答案：)"_s);
     row("empty option", "kgt/broken.txt", 114, u"option A is empty"_s);
     row("header without number", "kgt/broken.txt", 120, u"\"==\" without a question number"_s);
+    row("second recomputation", "kgt/broken.txt", 129, u"question 10114 has a second 核算： line"_s);
+    row("empty recomputation", "kgt/broken.txt", 129, u"核算： without an expression"_s);
     // reading files
     row("too few questions", "ydt/few.txt", 1, u"a reading topic has 4 to 15 questions, this one 2"_s);
     row("passage key of another part", "ydt/few.txt", 1, u"passage key 8301 does not follow the scheme"_s);

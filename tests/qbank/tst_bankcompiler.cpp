@@ -133,7 +133,7 @@ private slots:
         content.items = {
             text(u"下列关于"_s), text(u"宪法"_s, TextStyle::Keywords, false), text(u"的说法，正确的是："_s, TextStyle::Normal, false),
             // Every way of writing the option letter reads "A. " on the sheet.
-            text(u"A. 宪法是国家的根本法"_s), text(u"B. 宪法可以随意修改"_s), text(u"C. 宪法只约束公民"_s),
+            text(u"A. 宪法是国家的根本法"_s), text(u"B. 宪法可以由政府随意修改"_s), text(u"C. 宪法只约束公民"_s),
             text(u"D. 宪法由法院制定"_s),
         };
         QCOMPARE(describe(read(q->content)), describe(content));
@@ -145,7 +145,7 @@ private slots:
             text(u"【解析】"_s, TextStyle::Heading),
             text(u"宪法是国家的"_s),
             text(u"根本大法"_s, TextStyle::Keywords, false),
-            text(u"，具有最高的法律效力。"_s, TextStyle::Normal, false),
+            text(u"，具有最高的法律效力，A 项正确。"_s, TextStyle::Normal, false),
             text(u"易错点"_s, TextStyle::Subheading),
             text(u"修改宪法需经全国人大全体代表的三分之二以上多数通过。"_s, TextStyle::Normal, true, ParagraphStyle::Centered),
         };
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(errors.isEmpty());
         QCOMPARE(qbank::check({BrokenBank}, outStream, errStream), 1);
         const QStringList lines = errors.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.last(), u"36 errors"_s);
+        QCOMPARE(lines.last(), u"38 errors"_s);
         // Problems of one file come together, by line.
         const qsizetype first = lines.indexOf(QRegularExpression(u".*kgt/broken.txt:8: .*"_s));
         const qsizetype second = lines.indexOf(QRegularExpression(u".*kgt/broken.txt:10: .*"_s));

@@ -1,5 +1,6 @@
 // The bank that ships with the program: clean, and as large as promised.
 #include "tools/qbank/BankCompiler.h"
+#include "tools/qbank/BankLint.h"
 #include "tools/qbank/BankTrees.h"
 
 #include "common/Gbk.h"
@@ -8,6 +9,7 @@
 #include "xingce/Settings.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <QTest>
 
@@ -40,10 +42,12 @@ private slots:
     void initTestCase()
     {
         m_bank = compileBank(QStringLiteral(XINGCE_SOURCE_DIR "/bank"), m_diagnostics);
+        banklint::lint(m_bank, m_diagnostics);
         for (qsizetype i = 0; i < m_bank.outline.size(); ++i)
             collect(m_bank.outline[i].children, int(i + 1), m_topics);
     }
 
+    // Neither errors nor the lint's warnings: no answer cue, no copies.
     void hasNoProblems()
     {
         QStringList problems;
@@ -97,6 +101,127 @@ private slots:
         QVERIFY(parts.contains(5)); // data material in 资料分析
         QVERIFY2(largest >= 11, qPrintable(QString::number(largest)));
         QCOMPARE(m_bank.content.passages.size(), parts.size());
+    }
+
+    // The second edition's goal: at least 500 objective questions in at
+    // least 28 topics of 12 to 40, every part with at least 4 topics.
+    void secondEditionIsAsLargeAsPromised()
+    {
+        int objectiveTopics = 0;
+        qsizetype objectiveQuestions = 0;
+        int topicsPerPart[6] = {0, 0, 0, 0, 0, 0};
+        for (const Topic& t : std::as_const(m_topics)) {
+            ++topicsPerPart[t.part];
+            if (t.node->kind != OutlineNode::Kind::Objective)
+                continue;
+            ++objectiveTopics;
+            objectiveQuestions += t.node->numbers.size();
+            const qsizetype count = t.node->numbers.size();
+            QVERIFY2(count >= 12 && count <= 40, qPrintable(xc::gbk::decode(t.node->caption)));
+        }
+        QVERIFY2(objectiveTopics >= 28, qPrintable(QString::number(objectiveTopics)));
+        QVERIFY2(objectiveQuestions >= 500, qPrintable(QString::number(objectiveQuestions)));
+        for (int part = 1; part <= 5; ++part)
+            QVERIFY2(topicsPerPart[part] >= 4, qPrintable(examinationParts()[part - 1]));
+    }
+
+    // At least 4 passages and 4 data sets with tables, each of 5 to 12 questions.
+    void secondEditionHasEightReadingTopics()
+    {
+        int passages = 0;
+        int dataSets = 0;
+        for (const SourceTopic& topic : std::as_const(m_bank.topics)) {
+            if (!topic.reading)
+                continue;
+            QVERIFY2(topic.questions.size() >= 5 && topic.questions.size() <= 12, qPrintable(topic.caption));
+            if (topic.part == examinationParts()[1])
+                ++passages;
+            const bool hasTable = std::any_of(topic.passage.cbegin(), topic.passage.cend(),
+                                              [](const QString& line) { return line.startsWith(u'|'); });
+            if (topic.part == examinationParts()[4] && hasTable)
+                ++dataSets;
+        }
+        QVERIFY2(passages >= 4, qPrintable(QString::number(passages)));
+        QVERIFY2(dataSets >= 4, qPrintable(QString::number(dataSets)));
+    }
+
+    // 图形推理: at least two topics of at least 20 questions, every question
+    // with its row and its options drawn from text.
+    void figureTopicsDrawEveryQuestion()
+    {
+        int figureTopics = 0;
+        for (const SourceTopic& topic : std::as_const(m_bank.topics)) {
+            if (!topic.caption.startsWith(u"图形推理"_s))
+                continue;
+            ++figureTopics;
+            QVERIFY2(topic.questions.size() >= 20, qPrintable(topic.caption));
+            for (const SourceQuestion& q : topic.questions) {
+                QVERIFY2(q.stem.contains(u"::: figure"_s) && q.stem.contains(u"::: options"_s), qPrintable(q.number));
+                QCOMPARE(q.options, (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+            }
+        }
+        QVERIFY2(figureTopics >= 2, qPrintable(QString::number(figureTopics)));
+    }
+
+    // The program's own tests draw from these topics by caption and number.
+    void topicsOtherTestsRelyOnKeepTheirShape_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArray>("first");
+        QTest::newRow("数字推理") << u"数字推理"_s << 13 << QByteArray("30101");
+        QTest::newRow("逻辑填空") << u"逻辑填空"_s << 28 << QByteArray();
+        QTest::newRow("类比推理") << u"类比推理"_s << 15 << QByteArray();
+        QTest::newRow("定义判断") << u"定义判断"_s << 15 << QByteArray();
+        QTest::newRow("城市热岛") << u"篇章阅读：城市热岛"_s << -1 << QByteArray("820401");
+        QTest::newRow("老字号") << u"篇章阅读：老字号"_s << -1 << QByteArray("820501");
+        QTest::newRow("旅游业") << u"某市旅游业统计"_s << -1 << QByteArray("850201");
+        QTest::newRow("农村居民收入") << u"某省农村居民收入"_s << -1 << QByteArray("850301");
+    }
+
+    void topicsOtherTestsRelyOnKeepTheirShape()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, count);
+        QFETCH(QByteArray, first);
+        const auto topic = std::find_if(m_topics.cbegin(), m_topics.cend(), [&](const Topic& t) {
+            return xc::gbk::decode(t.node->caption) == caption;
+        });
+        QVERIFY2(topic != m_topics.cend(), qPrintable(caption));
+        if (count >= 0)
+            QCOMPARE(topic->node->numbers.size(), count);
+        if (!first.isEmpty())
+            QCOMPARE(topic->node->numbers.value(0), first);
+        if (caption == u"数字推理"_s)
+            QCOMPARE(topic->node->numbers.last(), QByteArray("30113"));
+    }
+
+    // Tables and figures are drawn at the size the sheet shows them; none may
+    // be wider than the sheet's 528-pixel column of questions.
+    void everyPictureFitsTheSheet()
+    {
+        constexpr int SheetWidth = 528;
+        QList<std::pair<QByteArray, QByteArray>> documents;
+        for (const PassageRecord& r : std::as_const(m_bank.content.passages))
+            documents.append({r.key, r.content});
+        for (const auto* records : {&m_bank.content.objective, &m_bank.content.reading})
+            for (const QuestionRecord& r : *records)
+                documents.append({r.key, r.content});
+        int pictures = 0;
+        for (const auto& [key, bytes] : std::as_const(documents)) {
+            StoredDocumentReader reader;
+            const auto document = reader.read(bytes);
+            QVERIFY2(document, key.constData());
+            for (const StoredItem& item : document->items) {
+                if (item.kind != StoredItem::Kind::Picture)
+                    continue;
+                ++pictures;
+                const QImage image = QImage::fromData(item.png, "png");
+                QVERIFY2(!image.isNull() && image.width() <= SheetWidth,
+                         qPrintable(u"%1: %2 pixels"_s.arg(QString::fromLatin1(key)).arg(image.width())));
+            }
+        }
+        QVERIFY2(pictures >= 100, qPrintable(QString::number(pictures)));
     }
 
     void builtDataFolderHoldsTheBank()

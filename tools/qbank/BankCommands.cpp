@@ -7,6 +7,7 @@
 #include "store/StoredDocument.h"
 #include "tools/qbank/AikenImport.h"
 #include "tools/qbank/BankCompiler.h"
+#include "tools/qbank/BankLint.h"
 #include "tools/qbank/BankTrees.h"
 #include "tools/qbank/CommandLine.h"
 
@@ -64,6 +65,7 @@ bool compileReporting(const QString& bankDir, CompiledBank& bank, QTextStream& e
 {
     Diagnostics diagnostics;
     bank = compileBank(bankDir, diagnostics);
+    banklint::lint(bank, diagnostics);
     printProblems(diagnostics, err);
     if (diagnostics.hasErrors())
         err << u"%1 errors"_s.arg(diagnostics.errorCount()) << Qt::endl;
@@ -171,6 +173,74 @@ int check(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!compileReporting(args[0], bank, err))
         return Failed;
     out << u"%1: %2"_s.arg(args[0], summary(bank)) << Qt::endl;
+    return Success;
+}
+
+int stats(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    expectArguments(args, 1, 1);
+    Diagnostics diagnostics;
+    const CompiledBank bank = compileBank(args[0], diagnostics);
+    if (diagnostics.hasErrors()) {
+        printProblems(diagnostics, err);
+        return Failed;
+    }
+    out << banklint::statisticsTable(bank) << Qt::flush;
+    return Success;
+}
+
+int quiz(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    expectArguments(args, 2, 2);
+    CompiledBank bank;
+    if (!compileReporting(args[0], bank, err))
+        return Failed;
+    QFile file(args[1]);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(banklint::quiz(bank).toUtf8()) < 0 || !file.flush()) {
+        err << u"qbank: cannot write %1: %2"_s.arg(args[1], file.errorString()) << Qt::endl;
+        return Failed;
+    }
+    out << u"%1: %2"_s.arg(args[1], summary(bank)) << Qt::endl;
+    return Success;
+}
+
+int pictures(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    expectArguments(args, 2, 2);
+    CompiledBank bank;
+    if (!compileReporting(args[0], bank, err))
+        return Failed;
+    const QDir outDir(args[1]);
+    if (!QDir().mkpath(outDir.path())) {
+        err << u"qbank: cannot create %1"_s.arg(outDir.path()) << Qt::endl;
+        return Failed;
+    }
+    int written = 0;
+    const auto save = [&](const QByteArray& key, const QByteArray& stored) {
+        StoredDocumentReader reader;
+        const auto document = reader.read(stored);
+        int n = 0;
+        for (const StoredItem& item : document ? document->items : QList<StoredItem>()) {
+            if (item.kind != StoredItem::Kind::Picture)
+                continue;
+            QFile file(outDir.filePath(u"%1-%2.png"_s.arg(QString::fromLatin1(key)).arg(++n)));
+            if (!file.open(QIODevice::WriteOnly) || file.write(item.png) != item.png.size()) {
+                err << u"qbank: cannot write %1: %2"_s.arg(file.fileName(), file.errorString()) << Qt::endl;
+                return false;
+            }
+            ++written;
+        }
+        return true;
+    };
+    for (const PassageRecord& record : std::as_const(bank.content.passages))
+        if (!save(record.key, record.content))
+            return Failed;
+    for (const auto* records : {&bank.content.objective, &bank.content.reading})
+        for (const QuestionRecord& record : *records)
+            if (!save(record.key, record.content))
+                return Failed;
+    out << u"%1: %2 pictures"_s.arg(QDir::cleanPath(outDir.path())).arg(written) << Qt::endl;
     return Success;
 }
 

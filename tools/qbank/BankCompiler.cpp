@@ -1,6 +1,7 @@
 #include "tools/qbank/BankCompiler.h"
 
 #include "common/Gbk.h"
+#include "tools/qbank/FigurePicture.h"
 #include "tools/qbank/TablePicture.h"
 
 #include <QFile>
@@ -26,9 +27,11 @@ const QRegularExpression PassagePattern(uR"(^passage(\s+(\S*))?\s*$)"_s);
 const QRegularExpression OptionPattern(uR"(^([A-D])[.．、]\s*(.*)$)"_s);
 const QRegularExpression AnswerPattern(uR"(^答案\s*[：:]\s*(.*)$)"_s);
 const QRegularExpression ExplanationPattern(uR"(^解析\s*[：:]\s*(.*)$)"_s);
+const QRegularExpression RecomputePattern(uR"(^核算\s*[：:]\s*(.*)$)"_s);
 const QRegularExpression PicturePattern(uR"(^!\[[^\]]*\]\(([^)]*)\)$)"_s);
 const QRegularExpression SeparatorCellPattern(uR"(^:?-+:?$)"_s);
 const QRegularExpression DigitsPattern(uR"(^[0-9]+$)"_s);
+const QRegularExpression FigureStartPattern(uR"(^:::\s*(figure|options)$)"_s);
 
 // ------------------------------------------------------------- source text
 
@@ -77,6 +80,8 @@ struct ParsedQuestion
     bool hasAnswer = false;
     QString answer;
     QList<SourceLine> explanation;
+    QString recompute;
+    int recomputeLine = 0;
 };
 
 struct ParsedPassage
@@ -180,6 +185,16 @@ private:
                     error(line.number, u"answer \"%1\" is not one of A, B, C, D"_s.arg(q.answer));
                 if (state != State::Explanation)
                     state = State::Answer;
+                continue;
+            }
+            if (const auto recompute = RecomputePattern.match(line.text);
+                recompute.hasMatch() && (state == State::Options || state == State::Answer)) {
+                if (!q.recompute.isEmpty())
+                    error(line.number, u"question %1 has a second 核算： line"_s.arg(number));
+                q.recompute = recompute.captured(1).trimmed();
+                q.recomputeLine = line.number;
+                if (q.recompute.isEmpty())
+                    error(line.number, u"核算： without an expression"_s);
                 continue;
             }
             if (explanation.hasMatch()) {
@@ -371,14 +386,42 @@ void MarkupCompiler::appendTable(StoredDocument& document, const QString& file, 
         document.items.append(StoredItem::picture(tablepicture::png(rows)));
 }
 
+void MarkupCompiler::appendFigure(StoredDocument& document, const QString& file, const SourceLine& start,
+                                  const QList<SourceLine>& lines, bool options,
+                                  figurepicture::Definitions& definitions)
+{
+    QStringList texts;
+    for (const SourceLine& line : lines)
+        texts.append(line.text);
+    QList<figurepicture::Problem> problems;
+    const figurepicture::Figure figure = figurepicture::parse(texts, options, definitions, problems);
+    for (const figurepicture::Problem& problem : std::as_const(problems))
+        m_diagnostics.error(file, lines.isEmpty() ? start.number : lines.value(problem.index).number,
+                            u"figure: %1"_s.arg(problem.message));
+    if (problems.isEmpty())
+        document.items.append(StoredItem::picture(figurepicture::png(figure)));
+}
+
 void MarkupCompiler::append(StoredDocument& document, const QString& file, const QList<SourceLine>& lines)
 {
+    figurepicture::Definitions definitions; // shared by the figure blocks of these lines
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const SourceLine& line = lines[i];
         const QString& text = line.text;
         if (text.isEmpty())
             continue;
-        if (text.startsWith(u'|')) {
+        if (const auto figure = FigureStartPattern.match(text); figure.hasMatch()) {
+            QList<SourceLine> block;
+            qsizetype end = i + 1;
+            while (end < lines.size() && lines[end].text != u":::"_s)
+                block.append(lines[end++]);
+            if (end == lines.size()) {
+                m_diagnostics.error(file, line.number, u"\"%1\" without its closing \":::\""_s.arg(text));
+                return;
+            }
+            appendFigure(document, file, line, block, figure.captured(1) == u"options"_s, definitions);
+            i = end;
+        } else if (text.startsWith(u'|')) {
             QList<SourceLine> table;
             while (i < lines.size() && lines[i].text.startsWith(u'|'))
                 table.append(lines[i++]);
@@ -566,6 +609,7 @@ private:
                                         .arg(count));
         }
 
+        m_bank.topics.append(sourceTopic(entry, part, path, file, reading, parsed));
         if (reading && !parsed.passages.isEmpty()) {
             const ParsedPassage& passage = parsed.passages.first();
             checkPassageKey(file, passage, part);
@@ -583,6 +627,33 @@ private:
             if (claim(seen, q.number, file, q.line, u"question number"_s))
                 (reading ? m_bank.content.reading : m_bank.content.objective).append(std::move(record));
         }
+    }
+
+    static QStringList texts(const QList<SourceLine>& lines)
+    {
+        QStringList result;
+        for (const SourceLine& line : lines)
+            result.append(line.text);
+        return result;
+    }
+
+    static SourceTopic sourceTopic(const OutlineEntry& entry, int part, const QString& path, const QString& file,
+                                   bool reading, const ParsedFile& parsed)
+    {
+        SourceTopic topic;
+        topic.caption = entry.caption;
+        topic.part = examinationParts().value(part - 1);
+        topic.path = path;
+        topic.file = file;
+        topic.reading = reading;
+        if (!parsed.passages.isEmpty()) {
+            topic.passageKey = parsed.passages.first().key;
+            topic.passage = texts(parsed.passages.first().lines);
+        }
+        for (const ParsedQuestion& q : parsed.questions)
+            topic.questions.append({q.number, q.line, texts(q.stem), texts(q.options), q.answer, texts(q.explanation),
+                                    q.recompute, q.recomputeLine});
+        return topic;
     }
 
     // Records where a key was first used; false (and an error) when it was.

@@ -3,6 +3,7 @@
 #include "store/QuestionDatabase.h"
 #include "store/StoredDocument.h"
 #include "tools/qbank/Diagnostics.h"
+#include "tools/qbank/FigurePicture.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -42,10 +43,37 @@ inline constexpr int ReadingSelected = 5;
 inline constexpr int ReadingOpened = 33;
 } // namespace treepictures
 
+// A question as its author wrote it: what the lint, the statistics and the
+// export for a blind solver read. Lines keep their markup.
+struct SourceQuestion
+{
+    QString number;
+    int line = 0;
+    QStringList stem;
+    QStringList options; // the text after "A." .. "D."
+    QString answer;      // "A" .. "D" when valid
+    QStringList explanation;
+    QString recompute;   // the 核算： expression, empty when the item has none
+    int recomputeLine = 0;
+};
+
+struct SourceTopic
+{
+    QString caption;
+    QString part;  // the examination part it lies under
+    QString path;  // the file inside the bank, as topics.txt names it
+    QString file;  // the file as messages name it
+    bool reading = false;
+    QString passageKey;
+    QStringList passage; // a reading topic's passage lines
+    QList<SourceQuestion> questions;
+};
+
 struct CompiledBank
 {
     QList<OutlineNode> outline;
     QuestionDatabaseContent content;
+    QList<SourceTopic> topics; // in the order of topics.txt
 };
 
 // The caption of the explanation's first paragraph.
@@ -89,6 +117,8 @@ public:
 private:
     void appendTable(StoredDocument& document, const QString& file, const QList<SourceLine>& lines);
     void appendPicture(StoredDocument& document, const QString& file, const SourceLine& line, const QString& path);
+    void appendFigure(StoredDocument& document, const QString& file, const SourceLine& start,
+                      const QList<SourceLine>& lines, bool options, figurepicture::Definitions& definitions);
 
     QDir m_bankDir;
     Diagnostics& m_diagnostics;

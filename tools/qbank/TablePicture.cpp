@@ -1,9 +1,9 @@
 #include "tools/qbank/TablePicture.h"
 
-#include <QBuffer>
+#include "tools/qbank/PictureCanvas.h"
+
 #include <QFont>
 #include <QFontMetrics>
-#include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -22,12 +22,7 @@ const QColor TextColor(0x20, 0x20, 0x20);
 
 QFont tableFont(bool bold)
 {
-    QFont font(u"Noto Sans CJK SC"_s);
-    font.setPixelSize(TextPixelSize);
-    font.setBold(bold);
-    // Same pixels on every run: no hinting differences between screens.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return picturecanvas::font(TextPixelSize, bold);
 }
 
 } // namespace
@@ -58,10 +53,7 @@ QImage draw(const QList<QStringList>& rows)
         width += w;
     const int height = int(rows.size()) * rowHeight + 1;
 
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780); // 96 dpi, fixed so the PNG never varies
-    image.setDotsPerMeterY(3780);
-    image.fill(Qt::white);
+    QImage image = picturecanvas::blank(width, height);
     if (rows.isEmpty() || columns == 0)
         return image;
 
@@ -102,12 +94,7 @@ QImage draw(const QList<QStringList>& rows)
 
 QByteArray png(const QList<QStringList>& rows)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.write(draw(rows));
-    return bytes;
+    return picturecanvas::pngBytes(draw(rows));
 }
 
 } // namespace tablepicture
