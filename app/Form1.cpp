@@ -10,7 +10,9 @@
 #include "sheets/DocumentView.h"
 #include "sheets/DropDownList.h"
 #include "sheets/SheetController.h"
+#include "sheets/SheetKeyboard.h"
 #include "sheets/TopicTreeView.h"
+#include "skin/SkinMessages.h"
 #include "store/AtomicSave.h"
 #include "store/DatabaseOpening.h"
 #include "store/QuestionDatabase.h"
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -96,6 +99,7 @@ TForm1::~TForm1()
     if (m_pageCheckPoll)
         m_pageCheckPoll->stop();
     // The documents own their controls; they go before the form's children.
+    delete m_keyboard;
     m_sheets.reset();
 }
 
@@ -347,6 +351,20 @@ void TForm1::buildControls()
     w.Memo1 = Memo1;
     w.calculatorClearKey = RzPanel8->findChild<QAbstractButton*>(u"RzToolbarButton4"_s);
     m_sheets = std::make_unique<SheetController>(w, m_progress.topicTree(), m_progress.favoritesTree());
+    m_keyboard = new SheetKeyboard(*m_sheets, w, this);
+    m_keyboard->setObjectName(u"SheetKeyboard"_s);
+    // Ctrl+1 to Ctrl+4 press the module buttons in their order, through the
+    // frame's own click message, as a click on them does.
+    for (int i = 0; i < 4; ++i) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, i] {
+            int module = 0;
+            for (int index = 0; index < ControlCount(); ++index) {
+                if (Control(index).Kind == 2 && module++ == i)
+                    QCoreApplication::postEvent(this, new SkinMessage(ControlClickMessage, Control(index).Id, index));
+            }
+        });
+    }
     SheetController* s = m_sheets.get();
 
     // Every handler runs under the error-box guard.

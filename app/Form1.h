@@ -23,6 +23,7 @@ class QTimer;
 class QuestionDatabase;
 class QuestionTable;
 class SheetController;
+class SheetKeyboard;
 class SingleInstance;
 class TopicTreeModel;
 class TopicTreeView;
@@ -142,4 +143,5 @@ private:
     xc::CalculatorPanel* RzPanel8 = nullptr;
     QMenu* AdvPopupMenu1 = nullptr;
     std::unique_ptr<SheetController> m_sheets;
+    SheetKeyboard* m_keyboard = nullptr;
 };

@@ -172,6 +172,30 @@ QLabel* SheetController::answerMark(int n) const
     return c ? c->mark : nullptr;
 }
 
+QCheckBox* SheetController::markBox(int n) const
+{
+    const QuestionControls* c = controls(n);
+    return c ? c->markBox : nullptr;
+}
+
+QCheckBox* SheetController::explanationBox(int n) const
+{
+    const QuestionControls* c = controls(n);
+    return c ? c->explain : nullptr;
+}
+
+QPushButton* SheetController::clearButton(int n) const
+{
+    const QuestionControls* c = controls(n);
+    return c ? c->clear : nullptr;
+}
+
+QPushButton* SheetController::favoriteButton(int n) const
+{
+    const QuestionControls* c = controls(n);
+    return c ? c->fifth : nullptr;
+}
+
 int SheetController::markOf(const QLabel* label)
 {
     return label ? label->property("mark").toInt() : -1;
@@ -365,9 +389,11 @@ TOptionGroup* SheetController::createQuestionControls(const SheetDescription& sh
         QPushButton* add = makeButton(u"tsc1"_s, u"收藏"_s, 258, 40);
         connect(add, &QPushButton::clicked, this, [this, add] { SCClick(add); });
         add->setVisible(browse);
+        c.fifth = add;
     } else if (sheet.fifth == SheetDescription::FifthButton::RemoveFavorite) {
         QPushButton* remove = makeButton(u"tsc1"_s, u"取消收藏"_s, 252, 80);
         connect(remove, &QPushButton::clicked, this, [this, remove] { QXSCClick(remove); });
+        c.fifth = remove;
     }
     c.explain->setVisible(browse || sheet.explainAlways);
 

@@ -85,6 +85,12 @@ public:
     // sheet's own index (nullptr past the sheet or after a reset).
     TOptionGroup* optionGroup(int n) const;
     QLabel* answerMark(int n) const;
+    QCheckBox* markBox(int n) const;        // "MA" + n
+    QCheckBox* explanationBox(int n) const; // "MAK" + n
+    QPushButton* clearButton(int n) const;  // "t1" + n
+    QPushButton* favoriteButton(int n) const; // "tsc1" + n, nullptr on a reading sheet
+    // The editor that holds the questions of the open sheet.
+    DocumentView* questionEditor() const { return sheetEditor(); }
     // Which answer-mark picture a label shows: 0 plain, 1 right, 2 wrong.
     static int markOf(const QLabel* label);
 
@@ -127,6 +133,7 @@ private:
         QCheckBox* markBox = nullptr; // "MA" + n
         QCheckBox* explain = nullptr; // "MAK" + n
         QPushButton* clear = nullptr; // "t1" + n
+        QPushButton* fifth = nullptr; // "tsc1" + n
     };
 
     DocumentView* sheetEditor() const;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -278,6 +279,18 @@ void TopicTreeView::mouseReleaseEvent(QMouseEvent* event)
     if (currentIndex() != pressed)
         setCurrentIndex(pressed);
     emit treeClicked();
+}
+
+void TopicTreeView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
+        event->accept();
+        emit treeClicked();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void TopicTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
