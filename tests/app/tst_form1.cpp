@@ -9,6 +9,8 @@
 #include "xingce/Settings.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -218,6 +220,60 @@ private slots:
         xc::ProtectedTreeFile::LoadFromProtectedFile(onDisk, form->topicTreeFile(), QByteArray());
         onDisk.forEachNode([](xc::TopicNode& n) { n.fillListsFromTexts(); });
         QCOMPARE(FormFixture::node(onDisk, u"数字推理"_s)->RightList(), QList<QByteArray>{"30101"});
+    }
+
+    void aRealFullDiskAtExitKeepsTheFilesAndASecondYesSaves()
+    {
+        // A size-limited tmpfs, where the machine allows mounting one (root).
+        QTemporaryDir mountPoint;
+        const QString db = FormFixture::builtDatabase();
+        const qint64 size = (QFileInfo(db).size() / 4096 + 64) * 4096;
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=%1"_s.arg(size), u"tmpfs"_s,
+                                          mountPoint.path()})
+            != 0)
+            QSKIP("no size-limited tmpfs can be mounted here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mountPoint.path()}); });
+        const QString folder = mountPoint.path();
+        QVERIFY(QFile::copy(db, folder + u"/gwygk.docx"_s));
+
+        xc::ScriptedDialogs dialogs;
+        xc::ScopedDialogs scope(&dialogs);
+        auto form = std::make_unique<TForm1>(folder, u"xingce-test-"_s + QUuid::createUuid().toString());
+        form->show();
+        QVERIFY(form->databaseOpen());
+        xc::TopicNode* topic = FormFixture::node(form->topicTree(), u"数字推理"_s);
+        topic->RightList() = {"30101"};
+        topic->rebuildListTexts();
+        const QByteArray topicBefore = FormFixture::read(form->topicTreeFile());
+        const QByteArray favoritesBefore = FormFixture::read(form->favoritesTreeFile());
+
+        // Fill the disk to the last byte.
+        QFile filler(folder + u"/filler"_s);
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+
+        dialogs.answerNext(xc::MessageResult::Yes);
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(dialogs.last().icon, xc::MessageIcon::Error);
+        QVERIFY2(dialogs.last().text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(dialogs.last().text));
+        QCOMPARE(FormFixture::read(form->topicTreeFile()), topicBefore);
+        QCOMPARE(FormFixture::read(form->favoritesTreeFile()), favoritesBefore);
+        QVERIFY(QDir(folder).entryList({u".*saving*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+
+        // Room again: the next Yes saves.
+        QVERIFY(QFile::remove(filler.fileName()));
+        dialogs.answerNext(xc::MessageResult::Yes);
+        QVERIFY(form->close());
+        xc::TopicTree onDisk;
+        xc::ProtectedTreeFile::LoadFromProtectedFile(onDisk, form->topicTreeFile(), QByteArray());
+        onDisk.forEachNode([](xc::TopicNode& n) { n.fillListsFromTexts(); });
+        QCOMPARE(FormFixture::node(onDisk, u"数字推理"_s)->RightList(), QList<QByteArray>{"30101"});
+        form.reset();
     }
 
     void moduleButtonsSwitchWhatTheWindowShows()
