@@ -296,7 +296,7 @@ void TForm1::buildControls()
     right->addWidget(RzPageControl1, 1);
     right->addStretch(0);
 
-    RzPanel8 = new xc::CalculatorPanel(RzPanel10);
+    RzPanel8 = new xc::CalculatorPanel(RzPanel10, xc::CalculatorPanel::Build::OnFirstShow);
     RzPanel8->setFixedHeight(182);
     RzPanel8->hide();
     right->addWidget(RzPanel8);
@@ -349,7 +349,7 @@ void TForm1::buildControls()
     w.RzComboBox2 = RzComboBox2;
     w.RzBut_save = RzBut_save;
     w.Memo1 = Memo1;
-    w.calculatorClearKey = RzPanel8->findChild<QAbstractButton*>(u"RzToolbarButton4"_s);
+    w.clearCalculator = [panel = RzPanel8] { panel->clear(); };
     m_sheets = std::make_unique<SheetController>(w, m_progress.topicTree(), m_progress.favoritesTree());
     m_keyboard = new SheetKeyboard(*m_sheets, w, this);
     m_keyboard->setObjectName(u"SheetKeyboard"_s);
@@ -580,6 +580,7 @@ void TForm1::ModuleCommand(int WParam, int)
         case 103: {
             SelectModule(103);
             RzPanel10->show();
+            RzPanel8->ensureBuilt();
             RzPanel8->show();
             if (auto* entry = RzPanel8->findChild<QLineEdit*>(u"RzEdit1"_s)) {
                 entry->setFocus();

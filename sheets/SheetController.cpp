@@ -248,7 +248,7 @@ void SheetController::RzBmpButton5Click()
     m_w.RzPageControl1->hide();
     discardSheet();
     m_w.RzPanel8->hide();
-    m_w.calculatorClearKey->click();
+    m_w.clearCalculator();
     m_w.SMWJ->show();
     m_w.RzPanel6->hide();
     for (xc::TopicTree* tree : {&m_topicTree, &m_favoritesTree}) {
@@ -297,7 +297,7 @@ QList<SheetController::Question> SheetController::findQuestions(QuestionTable* t
 void SheetController::prepareQuestionArea(bool showInstructions)
 {
     m_w.RzPanel8->hide();
-    m_w.calculatorClearKey->click();
+    m_w.clearCalculator();
     m_w.RzPanel10->show();
     m_w.RzPanel6->hide();
     m_w.SMWJ->setVisible(showInstructions);

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
+#include <functional>
+
 #include <vector>
 
 class DocumentView;
@@ -50,7 +52,9 @@ struct SheetWidgets
     QComboBox* RzComboBox2 = nullptr;
     QPushButton* RzBut_save = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QAbstractButton* calculatorClearKey = nullptr; // RzToolbarButton4
+    // Presses the calculator's clear key RzToolbarButton4 (nothing to clear
+    // while the calculator was never opened).
+    std::function<void()> clearCalculator;
 };
 
 // The question sheets: the objective, reading and favorites sheets built from

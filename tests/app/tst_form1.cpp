@@ -318,9 +318,13 @@ private slots:
         FormFixture::clickNode(tree, FormFixture::node(form->topicTree(), u"数字推理"_s));
         QVERIFY(visible(*form, "RzPageControl1"));
 
-        auto* entry = form->findChild<QLineEdit*>(u"RzEdit1"_s);
+        // The calculator builds its keys the first time it is opened.
+        QVERIFY(!form->findChild<QLineEdit*>(u"RzEdit1"_s));
+        QLineEdit* entry = nullptr;
         for (int twice = 0; twice < 2; ++twice) {
             FormFixture::clickModule(*form, 103);
+            entry = form->findChild<QLineEdit*>(u"RzEdit1"_s);
+            QVERIFY(entry);
             QVERIFY(visible(*form, "RzPanel8"));
             QCOMPARE(entry->text(), u"0"_s);
             QTest::keyClicks(entry, u"12+"_s);
