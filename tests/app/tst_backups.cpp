@@ -41,24 +41,6 @@ QByteArray keyOf(const QString& file)
     return file == u"scj.txt"_s ? xc::settings::favoritesKey() : QByteArray();
 }
 
-// The message the loader gives for a tree file's bytes: the error box must say the same.
-QString loaderMessage(const QByteArray& bytes, const QByteArray& key)
-{
-    xc::TopicTree tree;
-    try {
-        xc::ProtectedTreeFile::decode(tree, bytes, key);
-    } catch (const xc::Failure& failure) {
-        return failure.message();
-    }
-    return u"(loads)"_s;
-}
-
-QByteArray flipped(QByteArray bytes, qsizetype at)
-{
-    bytes[at] = char(bytes[at] ^ 0x10);
-    return bytes;
-}
-
 xc::TopicNode* nodeOf(xc::TopicTree& tree, const QString& caption)
 {
     xc::TopicNode* found = nullptr;
@@ -87,6 +69,15 @@ QString listsIn(const QByteArray& topicBytes, const QByteArray& favoritesBytes)
     xc::ProtectedTreeFile::decode(favorites, favoritesBytes, xc::settings::favoritesKey());
     topic.forEachNode([](xc::TopicNode& n) { n.fillListsFromTexts(); });
     return listsIn(topic, favorites);
+}
+
+// A session's work, then the close.
+void answerRightAndClose(TForm1& form)
+{
+    xc::TopicNode* node = nodeOf(form.topicTree(), Topic);
+    node->RightList() = {"30105"};
+    node->rebuildListTexts();
+    form.close();
 }
 
 QByteArray hashOf(const QByteArray& bytes)
@@ -189,12 +180,7 @@ private slots:
         xc::ScopedDialogs scope(&boxes);
         boxes.answerNext(QMessageBox::Yes);
         const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-        const RunResult result = run(boxes, [](TForm1& form) {
-            xc::TopicNode* node = nodeOf(form.topicTree(), Topic);
-            node->RightList() = {"30105"};
-            node->rebuildListTexts();
-            form.close();
-        });
+        const RunResult result = run(boxes, answerRightAndClose);
         QVERIFY(!result.hung);
         QCOMPARE(result.code, 0);
         QCOMPARE(boxes.texts(), QStringList{u"您确定要退出吗？"_s});
@@ -220,12 +206,7 @@ private slots:
         BoxAnswerer boxes;
         xc::ScopedDialogs scope(&boxes);
         boxes.answerNext(QMessageBox::Yes);
-        const RunResult result = run(boxes, [](TForm1& form) {
-            xc::TopicNode* node = nodeOf(form.topicTree(), Topic);
-            node->RightList() = {"30105"};
-            node->rebuildListTexts();
-            form.close();
-        });
+        const RunResult result = run(boxes, answerRightAndClose);
         QVERIFY(!result.hung);
         QCOMPARE(result.code, 0);
         QVERIFY(!result.windowLeft);

@@ -36,24 +36,6 @@ QString builtDatabase()
     return QStringLiteral(XINGCE_BINARY_DIR "/bin/data/gwygk.docx");
 }
 
-// The message the loader gives for a tree file's bytes: the error box must say the same.
-QString loaderMessage(const QByteArray& bytes, const QByteArray& key)
-{
-    xc::TopicTree tree;
-    try {
-        xc::ProtectedTreeFile::decode(tree, bytes, key);
-    } catch (const xc::Failure& failure) {
-        return failure.message();
-    }
-    return u"(loads)"_s;
-}
-
-QByteArray flipped(QByteArray bytes, qsizetype at)
-{
-    bytes[at] = char(bytes[at] ^ 0x10);
-    return bytes;
-}
-
 QByteArray randomBytes(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);

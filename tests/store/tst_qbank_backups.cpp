@@ -1,5 +1,6 @@
 // Runs the built qbank: "backups DATA" lists the progress backups with their
 // counts, "restore DATA WHEN" puts a pair back and keeps what it replaced.
+#include "QbankRun.h"
 #include "TreeHelpers.h"
 
 #include "store/ProgressBackups.h"
@@ -7,7 +8,6 @@
 #include "xingce/Settings.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,15 +26,8 @@ struct Run
 
 Run qbank(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(XINGCE_BINARY_DIR "/bin/qbank"), args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const QbankRun run = runQbank(args);
+    return {run.exitCode, QString::fromUtf8(run.out), run.err};
 }
 
 // A topic tree of two nodes whose first holds `notDone` not-done numbers, one
