@@ -419,21 +419,60 @@ void TForm1::MusicResToFile(const QString& resName, const QString& resType, cons
     }
 }
 
-void TForm1::loadTrees()
+bool TForm1::loadTrees()
 {
     const auto showTree = [](TopicTreeView* view) {
         view->topicModel()->reset();
         view->setSingleExpand(true);
         view->expandAll();
     };
-    if (!QFileInfo::exists(topicTreeFile()))
-        MusicResToFile(u"SRC1"_s, u"FILE1"_s, topicTreeFile());
-    m_progress.loadTopicTree();
+    if (!loadTreeFile(xc::ProgressBackups::File::Topic))
+        return false;
     showTree(fcTreeView1);
-    if (!QFileInfo::exists(favoritesTreeFile()))
-        MusicResToFile(u"SRC2"_s, u"FILE2"_s, favoritesTreeFile());
-    m_progress.loadFavoritesTree();
+    if (!loadTreeFile(xc::ProgressBackups::File::Favorites))
+        return false;
     showTree(scj);
+    return true;
+}
+
+// One tree file, written from the carried copy when missing, then read. A
+// file that cannot be used shows its error box; then, when a backup of that
+// file loads, the candidate may take it instead of ending the program.
+bool TForm1::loadTreeFile(xc::ProgressBackups::File which)
+{
+    const bool topic = which == xc::ProgressBackups::File::Topic;
+    const auto load = [this, topic] {
+        const QString file = topic ? topicTreeFile() : favoritesTreeFile();
+        if (!QFileInfo::exists(file))
+            MusicResToFile(topic ? u"SRC1"_s : u"SRC2"_s, topic ? u"FILE1"_s : u"FILE2"_s, file);
+        if (topic)
+            m_progress.loadTopicTree();
+        else
+            m_progress.loadFavoritesTree();
+    };
+    if (xc::runGuarded(load))
+        return true;
+    return restoreFromBackup(which) && xc::runGuarded(load);
+}
+
+bool TForm1::restoreFromBackup(xc::ProgressBackups::File which)
+{
+    // A second copy leaves the files of the running one alone.
+    if (m_endRequested)
+        return false;
+    xc::ProgressBackups backups(m_progress);
+    const std::optional<xc::ProgressBackups::Backup> backup = backups.newestLoadable(which);
+    if (!backup)
+        return false;
+    const QString question =
+        u"是否从最近的备份恢复？\n备份时间：%1"_s.arg(backup->time.toString(u"yyyy-MM-dd HH:mm"_s));
+    if (xc::showMessage(question, SystemCaption, xc::MessageIcon::Question, xc::MessageButtons::YesNo)
+        != xc::MessageResult::Yes)
+        return false;
+    // The damaged file is kept beside the restored one, never deleted.
+    return xc::runGuarded([&] {
+        backups.restore(which, backup->stamp, xc::ProgressBackups::DamagedMarker, QDateTime::currentDateTime());
+    });
 }
 
 void TForm1::FormCreate()
@@ -449,9 +488,11 @@ void TForm1::FormCreate()
     if (!m_endRequested)
         xc::removeStaleTemporaries({topicTreeFile(), favoritesTreeFile()}, m_started);
 
-    // A tree file that cannot be used: its error box, then the end. The
-    // steps after the failed one do not run.
-    if (!xc::runGuarded([this] { loadTrees(); })) {
+    // A tree file that cannot be used (and is not restored from a backup):
+    // its error box, then the end. The steps after the failed one do not run.
+    bool loaded = false;
+    xc::runGuarded([&] { loaded = loadTrees(); });
+    if (!loaded) {
         requestEnd(ExitStartupFailure);
         return;
     }
@@ -538,9 +579,27 @@ bool TForm1::FormCloseQuery()
         return false;
     fcTreeView1->copyExpandedToNodes();
     scj->copyExpandedToNodes();
+    backUpProgress();
     m_progress.save();
     m_sheets->RzBmpButton5Click();
     return true;
+}
+
+// The files as the previous exit left them go into data/backup before they are
+// replaced; once a run, since a second Yes after a failed save would only push
+// an older backup out with a copy of the same files. Only files read in full
+// are worth keeping (and only then is anything saved). A failed backup is
+// told once and never keeps the progress from being saved.
+void TForm1::backUpProgress()
+{
+    if (m_backupTried || !m_progress.isLoaded())
+        return;
+    m_backupTried = true;
+    try {
+        xc::ProgressBackups(m_progress).backUp(QDateTime::currentDateTime());
+    } catch (const xc::Failure& failure) {
+        xc::showMessage(u"备份进度文件失败：%1"_s.arg(failure.message()), SystemCaption, xc::MessageIcon::Information);
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

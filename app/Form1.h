@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/SkinForm.h"
+#include "store/ProgressBackups.h"
 #include "store/ProgressFiles.h"
 
 #include <QDateTime>
@@ -90,7 +91,10 @@ private:
     bool FormCloseQuery();
     void FormResize();
     void requestEnd(int exitCode);
-    void loadTrees();
+    bool loadTrees();
+    bool loadTreeFile(xc::ProgressBackups::File which);
+    bool restoreFromBackup(xc::ProgressBackups::File which);
+    void backUpProgress();
     QRect titleRect() const;
 
     QString m_dataFolder;
@@ -100,6 +104,7 @@ private:
     bool m_shown = false;
     bool m_painted = false;
     bool m_databaseFailed = false;
+    bool m_backupTried = false;
     std::unique_ptr<SingleInstance> m_instance;
 
     xc::ProgressFiles m_progress;

@@ -162,7 +162,11 @@ private slots:
         f.dialogs.answerNext(xc::MessageResult::Yes);
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
-        QCOMPARE(f.dialogs.count(), 2);
+        // The question, the notice that the folder could not be backed up, the error box.
+        QCOMPARE(f.dialogs.count(), 3);
+        QVERIFY2(f.dialogs.shown().at(1).text.startsWith(u"备份进度文件失败："_s)
+                     && f.dialogs.shown().at(1).text.contains(u"tbh.txt"_s),
+                 qPrintable(f.dialogs.shown().at(1).text));
         QCOMPARE(f.dialogs.last().icon, xc::MessageIcon::Error);
         QCOMPARE(f.dialogs.last().caption, xc::applicationTitle());
         QVERIFY(f.dialogs.last().text.contains(u"tbh.txt"_s));
@@ -202,6 +206,10 @@ private slots:
             QVERIFY(!form->close());
         }
         QVERIFY(form->isVisible());
+        // The backup failed first, was told, and did not stop the save from being tried.
+        QCOMPARE(f.dialogs.count(), 3);
+        QCOMPARE(f.dialogs.shown().at(1).icon, xc::MessageIcon::Information);
+        QVERIFY2(f.dialogs.shown().at(1).text.startsWith(u"备份进度文件失败："_s), qPrintable(f.dialogs.shown().at(1).text));
         QCOMPARE(f.dialogs.last().icon, xc::MessageIcon::Error);
         QVERIFY2(f.dialogs.last().text.contains(u"tbh.txt: "_s), qPrintable(f.dialogs.last().text));
         // Nothing half written: the topic tree file is the old one, or (when
@@ -214,9 +222,12 @@ private slots:
         QCOMPARE(FormFixture::read(form->favoritesTreeFile()), favorites);
         QVERIFY(QDir(f.dir.path()).entryList({u".*saving*"_s}, QDir::Files | QDir::Hidden).isEmpty());
 
-        // The fault cleared, a second Yes saves.
+        // The fault cleared, a second Yes saves. The backup is not tried again:
+        // its failure was told once, and the files are still those it failed on.
         f.dialogs.answerNext(xc::MessageResult::Yes);
         QVERIFY(form->close());
+        QCOMPARE(f.dialogs.count(), 4);
+        QCOMPARE(QDir(f.path(u"backup"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
         xc::ProtectedTreeFile::LoadFromProtectedFile(onDisk, form->topicTreeFile(), QByteArray());
         onDisk.forEachNode([](xc::TopicNode& n) { n.fillListsFromTexts(); });
         QCOMPARE(FormFixture::node(onDisk, u"数字推理"_s)->RightList(), QList<QByteArray>{"30101"});
