@@ -173,6 +173,16 @@ QString ProgressBackups::backUp(const QDateTime& now)
     const QByteArray favorites = readTreeFile(m_favoritesTreeFile);
     checkLoads(m_favoritesTreeFile, favorites, key(File::Favorites));
 
+    // Nothing changed since the newest pair: a new, identical pair would only
+    // push an older, different state out of the kept ten.
+    const QList<Backup> existing = list();
+    if (!existing.isEmpty()) {
+        const Backup& newest = existing.first();
+        if (!newest.topicFile.isEmpty() && !newest.favoritesFile.isEmpty()
+            && readTreeFile(newest.topicFile) == topic && readTreeFile(newest.favoritesFile) == favorites)
+            return newest.stamp;
+    }
+
     if (!QDir().mkpath(folder()))
         fail(folder(), u"cannot create the folder"_s);
     const QString stamp = stampOf(firstFreeSecond(now, [this](const QString& s) {

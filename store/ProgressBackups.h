@@ -65,7 +65,8 @@ public:
     // next free second when that time is taken), then removes the oldest
     // times beyond KeptPairs; the new pair always stays. A file that does not
     // load is not copied: it would only push a good backup out. On failure no
-    // part of the new pair is left. Returns the pair's stamp.
+    // part of the new pair is left. When both files equal the newest pair, no
+    // pair is added and its stamp is returned. Returns the pair's stamp.
     QString backUp(const QDateTime& now);
 
     // The newest backup of `which` that loads with its key.

@@ -175,17 +175,22 @@ private slots:
     void aTimeTakenAlreadyGivesTheNextFreeSecond()
     {
         QCOMPARE(backups().backUp(Noon), u"20261213-120000"_s);
+        writeProgress("1");
         QCOMPARE(backups().backUp(Noon), u"20261213-120001"_s);
         // Half a pair left by hand also takes its time.
         QVERIFY(test::writeBytes(path(u"backup/scj-20261213-120002.txt"_s), "kept by hand"));
+        writeProgress("2");
         QCOMPARE(backups().backUp(Noon), u"20261213-120003"_s);
         QCOMPARE(test::readBytes(path(u"backup/scj-20261213-120002.txt"_s)), QByteArray("kept by hand"));
     }
 
     void theNewPairStaysWhenTheClockWasSetBack()
     {
-        for (int i = 0; i < ProgressBackups::KeptPairs; ++i)
+        for (int i = 0; i < ProgressBackups::KeptPairs; ++i) {
+            writeProgress(QByteArray::number(i + 1));
             backups().backUp(Noon.addYears(4).addDays(i));
+        }
+        writeProgress("set back");
         const QString stamp = backups().backUp(Noon);
         QCOMPARE(stamps().size(), ProgressBackups::KeptPairs);
         QVERIFY(stamps().contains(stamp));
@@ -212,6 +217,7 @@ private slots:
         QFETCH(int, error);
         backups().backUp(Noon);
         const QStringList before = everyFileUnder(path(u"backup"_s));
+        writeProgress("1");
 
         FailingSaveSteps failing(step, error);
         QString message;
@@ -221,6 +227,18 @@ private slots:
         }
         QVERIFY2(message.contains(u"backup/tbh-20261214-120000.txt: "_s), qPrintable(message));
         QCOMPARE(everyFileUnder(path(u"backup"_s)), before);
+    }
+
+    void anUnchangedPairIsNotBackedUpAgain()
+    {
+        // Opening and closing without work must not push older states out.
+        const QString first = backups().backUp(Noon);
+        QCOMPARE(backups().backUp(Noon.addDays(1)), first);
+        QCOMPARE(stamps(), QStringList{first});
+        // One file changed is a new pair.
+        QVERIFY(test::writeBytes(favoritesFile(), treeBytes("favorites changed", FavoritesKey)));
+        QCOMPARE(backups().backUp(Noon.addDays(2)), u"20261215-120000"_s);
+        QCOMPARE(stamps().size(), 2);
     }
 
     void aPairWhoseSecondFileFailsIsRemovedWhole()
