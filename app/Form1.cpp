@@ -512,7 +512,10 @@ void TForm1::FormCreate()
 void TForm1::FormShow()
 {
     // The database is taken over once the first frame is on screen
-    // (paintEvent), or at once when something needs it before that.
+    // (paintEvent), or at once when something needs it before that. The
+    // topic tree takes the keys from the start, so the keyboard alone can
+    // choose and open a topic.
+    fcTreeView1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TForm1::ensureDatabase()

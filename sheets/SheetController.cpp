@@ -324,6 +324,8 @@ TOptionGroup* SheetController::createQuestionControls(const SheetDescription& sh
     auto* group = new TOptionGroup(m_w.TabSheet2);
     group->setGeometry(0, 0, sheet.groupWidth, GroupHeight);
     group->setAutoFillBackground(true);
+    // Its own colour, not the background role it would take from the editor.
+    group->setBackgroundRole(QPalette::Window);
     QPalette pal = group->palette();
     pal.setColor(QPalette::Window, sheet.whiteGroup ? QColor(Qt::white) : pal.color(QPalette::Base));
     group->setPalette(pal);

@@ -170,9 +170,18 @@ private slots:
     {
         provision();
         // Ten exits long ago.
+        // Ten exits long ago, each with other progress (an unchanged pair is
+        // not backed up twice).
         const QDateTime longAgo(QDate(2001, 1, 1), QTime(15, 30, 0));
-        for (int day = 0; day < xc::ProgressBackups::KeptPairs; ++day)
+        const QByteArray today = readFile(path(u"tbh.txt"_s));
+        for (int day = 0; day < xc::ProgressBackups::KeptPairs; ++day) {
+            xc::TopicTree tree;
+            xc::ProtectedTreeFile::decode(tree, today, QByteArray());
+            tree.firstNode()->setCaption("day " + QByteArray::number(day));
+            QVERIFY(writeFile(path(u"tbh.txt"_s), xc::ProtectedTreeFile::encode(tree, QByteArray())));
             backups().backUp(longAgo.addDays(day));
+        }
+        QVERIFY(writeFile(path(u"tbh.txt"_s), today));
         const QByteArray topicBefore = readFile(path(u"tbh.txt"_s));
         const QByteArray favoritesBefore = readFile(path(u"scj.txt"_s));
 
