@@ -4,7 +4,9 @@
 #include "store/TopicTree.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QHash>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,10 +17,16 @@ using xc::TopicNode;
 
 // --- Model -------------------------------------------------------------------
 
-TopicTreeModel::TopicTreeModel(xc::TopicTree& tree, QObject* parent)
+TopicTreeModel::TopicTreeModel(xc::TopicTree& tree, QObject* parent, Content content)
     : QAbstractItemModel(parent)
     , m_tree(tree)
+    , m_content(content)
 {
+}
+
+bool TopicTreeModel::isTopic(const TopicNode& node)
+{
+    return node.CheckKind() == TopicNode::RadioNode && (node.TopicKind() == "T" || node.TopicKind() == "Y");
 }
 
 TopicNode* TopicTreeModel::node(const QModelIndex& index) const
@@ -41,14 +49,70 @@ void TopicTreeModel::reset()
 
 void TopicTreeModel::nodeChanged(const TopicNode* node)
 {
-    const QModelIndex index = indexOf(node);
-    if (index.isValid())
+    for (const TopicNode* n = node; n; n = n->parent()) {
+        const QModelIndex index = indexOf(n);
         emit dataChanged(index, index);
+    }
 }
 
 void TopicTreeModel::allNodesChanged()
 {
-    m_tree.forEachNode([this](TopicNode& node) { nodeChanged(&node); });
+    m_tree.forEachNode([this](TopicNode& node) {
+        const QModelIndex index = indexOf(&node);
+        emit dataChanged(index, index);
+    });
+}
+
+TopicTreeModel::Counts TopicTreeModel::countsOf(const TopicNode& node, bool withActivity) const
+{
+    Counts c;
+    if (m_content == Content::Topics && isTopic(node)) {
+        c.notDone = node.NotDoneList().size();
+        c.wrong = node.WrongList().size();
+        c.right = node.RightList().size();
+        c.topics = 1;
+        if (withActivity && m_activity)
+            c.lastPractised = m_activity(m_tree.absoluteIndexOf(&node), node.Caption());
+        return c;
+    }
+    if (m_content == Content::Favorites && node.CheckKind() == TopicNode::RadioNode) {
+        c.favorites = node.FavoriteList().size();
+        c.topics = 1;
+        return c;
+    }
+    for (qsizetype i = 0; i < node.childCount(); ++i) {
+        const Counts child = countsOf(*node.child(i), withActivity);
+        c.notDone += child.notDone;
+        c.wrong += child.wrong;
+        c.right += child.right;
+        c.favorites += child.favorites;
+        c.topics += child.topics;
+        c.lastPractised = std::max(c.lastPractised, child.lastPractised);
+    }
+    return c;
+}
+
+QString TopicTreeModel::toolTip(const TopicNode& node) const
+{
+    QString tip = xc::gbk::decode(node.Caption());
+    if (m_content == Content::Favorites) {
+        if (node.CheckKind() != TopicNode::RadioNode)
+            if (const Counts c = countsOf(node, false); c.favorites > 0)
+                tip += u"\n收藏 %1 题"_s.arg(c.favorites);
+        return tip;
+    }
+    const Counts c = countsOf(node, true);
+    if (c.topics == 0)
+        return tip;
+    tip += u"\n未做 %1 · 做错 %2 · 做对 %3"_s.arg(c.notDone).arg(c.wrong).arg(c.right);
+    const qsizetype done = c.right + c.wrong;
+    tip += done > 0 ? u"\n正确率 %1%"_s.arg(qRound(100.0 * double(c.right) / double(done))) : u"\n正确率 —"_s;
+    if (m_activity) {
+        tip += c.lastPractised > 0
+            ? u"\n上次练习 "_s + QDateTime::fromMSecsSinceEpoch(c.lastPractised).toString(u"yyyy-MM-dd HH:mm"_s)
+            : u"\n尚未练习"_s;
+    }
+    return tip;
 }
 
 QModelIndex TopicTreeModel::index(int row, int column, const QModelIndex& parent) const
@@ -90,8 +154,25 @@ QVariant TopicTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return xc::gbk::decode(n->Caption());
+    case Qt::ToolTipRole:
+        return toolTip(*n);
+    case NotDoneCountRole:
+    case WrongCountRole:
+    case RightCountRole: {
+        if (m_content != Content::Topics)
+            return {};
+        const Counts c = countsOf(*n, false);
+        if (c.topics == 0)
+            return {};
+        return int(role == NotDoneCountRole ? c.notDone : role == WrongCountRole ? c.wrong : c.right);
+    }
+    case FavoriteCountRole: {
+        if (m_content != Content::Favorites || n->CheckKind() == TopicNode::RadioNode)
+            return {};
+        const Counts c = countsOf(*n, false);
+        return c.favorites > 0 ? QVariant(int(c.favorites)) : QVariant();
+    }
     case ImageIndexRole:
         return n->ImageIndex();
     case SelectedIndexRole:
@@ -110,7 +191,55 @@ QVariant TopicTreeModel::data(const QModelIndex& index, int role) const
 namespace {
 constexpr int PictureSize = 16;
 constexpr int Gap = 3;
+constexpr int RadioSize = 13;
+// Between the caption and the counts at the least, and after the counts.
+constexpr int CountsGap = 10;
+constexpr int CountsMargin = 4;
+const QString CountsSeparator = u" · "_s;
 } // namespace
+
+QColor TopicTreeDelegate::wrongColor()
+{
+    return QColor(210, 40, 36);
+}
+
+QFont TopicTreeDelegate::countsFont(const QFont& rowFont)
+{
+    QFont font = rowFont;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(9, font.pixelSize() - 2));
+    else
+        font.setPointSizeF(std::max(7.0, font.pointSizeF() * 0.87));
+    return font;
+}
+
+TopicTreeDelegate::RowLayout TopicTreeDelegate::rowLayout(const QStyleOptionViewItem& option,
+                                                          const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    RowLayout layout;
+    layout.captionText = opt.text;
+    QRect rect = opt.rect.adjusted(2, 0, 0, 0);
+    if (index.data(TopicTreeModel::CheckKindRole).toInt() == 2)
+        rect.setLeft(rect.left() + RadioSize + Gap);
+    rect.setLeft(rect.left() + PictureSize + Gap);
+    layout.caption = QRect(rect.left(), rect.top(), opt.fontMetrics.horizontalAdvance(opt.text), rect.height());
+
+    if (const QVariant notDone = index.data(TopicTreeModel::NotDoneCountRole); notDone.isValid()) {
+        layout.countTexts = {notDone.toString(), index.data(TopicTreeModel::WrongCountRole).toString(),
+                             index.data(TopicTreeModel::RightCountRole).toString()};
+    } else if (const QVariant favorites = index.data(TopicTreeModel::FavoriteCountRole); favorites.isValid()) {
+        layout.countTexts = {favorites.toString()};
+    }
+    if (!layout.countTexts.isEmpty()) {
+        const int width = QFontMetrics(countsFont(opt.font)).horizontalAdvance(layout.countTexts.join(CountsSeparator));
+        // At the row's right end; right after the caption where the row is narrow.
+        const int left = std::max(layout.caption.right() + 1 + CountsGap, opt.rect.right() + 1 - CountsMargin - width);
+        layout.counts = QRect(left, rect.top(), width, rect.height());
+    }
+    return layout;
+}
 
 TopicTreeDelegate::TopicTreeDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
@@ -133,6 +262,9 @@ QSize TopicTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), PictureSize + 4));
     size.setWidth(size.width() + 2 * (PictureSize + Gap));
+    const RowLayout layout = rowLayout(option, index);
+    if (layout.hasCounts())
+        size.setWidth(size.width() + CountsGap + layout.counts.width() + CountsMargin);
     return size;
 }
 
@@ -152,11 +284,11 @@ void TopicTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QRect rect = opt.rect.adjusted(2, 0, 0, 0);
     if (index.data(TopicTreeModel::CheckKindRole).toInt() == 2) {
         QStyleOptionButton radio;
-        radio.rect = QRect(rect.left(), rect.top() + (rect.height() - 13) / 2, 13, 13);
+        radio.rect = QRect(rect.left(), rect.top() + (rect.height() - RadioSize) / 2, RadioSize, RadioSize);
         radio.state = QStyle::State_Enabled
             | (index.data(TopicTreeModel::CheckMarkRole).toBool() ? QStyle::State_On : QStyle::State_Off);
         style->drawPrimitive(QStyle::PE_IndicatorRadioButton, &radio, painter, widget);
-        rect.setLeft(rect.left() + 13 + Gap);
+        rect.setLeft(rect.left() + RadioSize + Gap);
     }
     const bool selected = opt.state & QStyle::State_Selected;
     const int pictureIndex = index.data(selected ? TopicTreeModel::SelectedIndexRole
@@ -169,11 +301,43 @@ void TopicTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     rect.setLeft(rect.left() + PictureSize + Gap);
 
     const QPalette::ColorGroup group = (opt.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    const RowLayout layout = rowLayout(option, index);
     painter->save();
     painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    const QString text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, rect.width());
-    painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, text);
+    const QColor textColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    painter->setPen(textColor);
+    // The view fits its column to every caption; only a row drawn narrower
+    // than its size hint elsewhere would need eliding.
+    const int room = (layout.hasCounts() ? layout.counts.left() - CountsGap : opt.rect.right() + 1) - rect.left();
+    const QString text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, std::max(room, 0));
+    painter->drawText(QRect(rect.left(), rect.top(), std::max(room, 0), rect.height()),
+                      Qt::AlignVCenter | Qt::AlignLeft, text);
+
+    if (layout.hasCounts()) {
+        const QFont font = countsFont(opt.font);
+        const QFontMetrics fm(font);
+        painter->setFont(font);
+        QColor muted = textColor;
+        if (!selected)
+            muted.setAlpha(150);
+        const QColor wrong = selected && (opt.state & QStyle::State_HasFocus) ? textColor : wrongColor();
+        int x = layout.counts.left();
+        for (qsizetype i = 0; i < layout.countTexts.size(); ++i) {
+            if (i > 0) {
+                painter->setPen(muted);
+                painter->drawText(QRect(x, layout.counts.top(), fm.horizontalAdvance(CountsSeparator),
+                                        layout.counts.height()),
+                                  Qt::AlignVCenter | Qt::AlignLeft, CountsSeparator);
+                x += fm.horizontalAdvance(CountsSeparator);
+            }
+            const QString& piece = layout.countTexts[i];
+            // Of three counts the middle one is the wrong count.
+            painter->setPen(layout.countTexts.size() == 3 && i == 1 ? wrong : muted);
+            painter->drawText(QRect(x, layout.counts.top(), fm.horizontalAdvance(piece), layout.counts.height()),
+                              Qt::AlignVCenter | Qt::AlignLeft, piece);
+            x += fm.horizontalAdvance(piece);
+        }
+    }
     painter->restore();
 }
 
@@ -192,6 +356,12 @@ TopicTreeView::TopicTreeView(QWidget* parent)
     setExpandsOnDoubleClick(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new TopicTreeDelegate(this));
+    // One column as wide as the widest row: a long caption with its counts
+    // scrolls sideways instead of being cut.
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QTreeView::expanded, this, &TopicTreeView::scheduleFit);
+    connect(this, &QTreeView::collapsed, this, &TopicTreeView::scheduleFit);
     // The selection shows only while the tree has the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Inactive, QPalette::Base));
@@ -203,6 +373,35 @@ void TopicTreeView::setTopicModel(TopicTreeModel* model)
 {
     m_model = model;
     setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::dataChanged, this, &TopicTreeView::scheduleFit);
+    connect(model, &QAbstractItemModel::modelReset, this, &TopicTreeView::scheduleFit);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TopicTreeView::scheduleFit);
+    fitColumn();
+}
+
+void TopicTreeView::fitColumn()
+{
+    m_fitPending = false;
+    if (!model())
+        return;
+    setColumnWidth(0, std::max(viewport()->width(), neededWidth()));
+}
+
+void TopicTreeView::scheduleFit()
+{
+    // A reset of the marks changes every node at once: fit once, after all.
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(this, &TopicTreeView::fitColumn, Qt::QueuedConnection);
+}
+
+void TopicTreeView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    fitColumn();
 }
 
 TopicNode* TopicTreeView::selectedNode() const
