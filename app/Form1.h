@@ -8,6 +8,7 @@
 #include <memory>
 
 class DocumentView;
+class PracticeTimer;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -21,6 +22,7 @@ class QuestionDatabase;
 class QuestionTable;
 class SheetController;
 class SingleInstance;
+class StudyRecorder;
 class TopicTreeModel;
 class TopicTreeView;
 
@@ -59,6 +61,10 @@ public:
     xc::TopicTree& topicTree() { return m_progress.topicTree(); }
     xc::TopicTree& favoritesTree() { return m_progress.favoritesTree(); }
     SheetController& sheets() { return *m_sheets; }
+    StudyRecorder& recorder() { return *m_recorder; }
+    PracticeTimer& practiceTimer() { return *m_practiceTimer; }
+    // data/history.db, the study record.
+    QString historyFile() const;
     const QString& dataFolder() const { return m_dataFolder; }
     QString topicTreeFile() const;
     QString favoritesTreeFile() const;
@@ -84,6 +90,11 @@ private:
     void requestEnd(int exitCode);
     void loadTrees();
     QRect titleRect() const;
+    // The menu's "学习统计".
+    void openStatistics();
+    // Opens the "做错" sheet of a topic in the practice module, as the
+    // module button, the status button and a click on the topic would.
+    void practiseWrongOf(qsizetype topicIndex, const QString& topic);
 
     QString m_dataFolder;
     QString m_instanceKey;
@@ -130,4 +141,6 @@ private:
     xc::CalculatorPanel* RzPanel8 = nullptr;
     QMenu* AdvPopupMenu1 = nullptr;
     std::unique_ptr<SheetController> m_sheets;
+    StudyRecorder* m_recorder = nullptr;
+    PracticeTimer* m_practiceTimer = nullptr;
 };
