@@ -306,12 +306,18 @@ void TopicTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(opt.font);
     const QColor textColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     painter->setPen(textColor);
+    // Text is drawn at its baseline, with no layout on the way: a tree of
+    // hundreds of rows repaints within a frame.
+    const auto baseline = [&](const QFontMetrics& fm) {
+        return rect.top() + (rect.height() + fm.ascent() - fm.descent()) / 2;
+    };
     // The view fits its column to every caption; only a row drawn narrower
-    // than its size hint elsewhere would need eliding.
+    // than its size hint elsewhere needs eliding.
     const int room = (layout.hasCounts() ? layout.counts.left() - CountsGap : opt.rect.right() + 1) - rect.left();
-    const QString text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, std::max(room, 0));
-    painter->drawText(QRect(rect.left(), rect.top(), std::max(room, 0), rect.height()),
-                      Qt::AlignVCenter | Qt::AlignLeft, text);
+    const QString caption = layout.caption.width() <= room
+        ? opt.text
+        : opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, std::max(room, 0));
+    painter->drawText(QPoint(rect.left(), baseline(opt.fontMetrics)), caption);
 
     if (layout.hasCounts()) {
         const QFont font = countsFont(opt.font);
@@ -321,20 +327,19 @@ void TopicTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         if (!selected)
             muted.setAlpha(150);
         const QColor wrong = selected && (opt.state & QStyle::State_HasFocus) ? textColor : wrongColor();
+        // "15 · ", "3" in the wrong mark's colour, " · 7"; or a favorites count alone.
+        QList<std::pair<QString, QColor>> pieces;
+        if (layout.countTexts.size() == 3)
+            pieces = {{layout.countTexts[0] + CountsSeparator, muted},
+                      {layout.countTexts[1], wrong},
+                      {CountsSeparator + layout.countTexts[2], muted}};
+        else
+            pieces = {{layout.countTexts.join(CountsSeparator), muted}};
         int x = layout.counts.left();
-        for (qsizetype i = 0; i < layout.countTexts.size(); ++i) {
-            if (i > 0) {
-                painter->setPen(muted);
-                painter->drawText(QRect(x, layout.counts.top(), fm.horizontalAdvance(CountsSeparator),
-                                        layout.counts.height()),
-                                  Qt::AlignVCenter | Qt::AlignLeft, CountsSeparator);
-                x += fm.horizontalAdvance(CountsSeparator);
-            }
-            const QString& piece = layout.countTexts[i];
-            // Of three counts the middle one is the wrong count.
-            painter->setPen(layout.countTexts.size() == 3 && i == 1 ? wrong : muted);
-            painter->drawText(QRect(x, layout.counts.top(), fm.horizontalAdvance(piece), layout.counts.height()),
-                              Qt::AlignVCenter | Qt::AlignLeft, piece);
+        const int y = baseline(fm);
+        for (const auto& [piece, colour] : pieces) {
+            painter->setPen(colour);
+            painter->drawText(QPoint(x, y), piece);
             x += fm.horizontalAdvance(piece);
         }
     }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QUrl>
 
@@ -50,11 +51,15 @@ const char* const Migrations[] = {
     " seconds REAL,"
     " counted INTEGER NOT NULL);"
     "CREATE INDEX answers_event ON answers(event_id);",
-    // 2: every event files the local day it happened on, for the figures per
-    // day; the events before keep the day of their time in this time zone.
-    "ALTER TABLE events ADD COLUMN day TEXT;"
-    "UPDATE events SET day = date(at / 1000, 'unixepoch', 'localtime');"
-    "CREATE INDEX events_day ON events(day);",
+    // 2: every answer carries its sheet and the local day it was given on,
+    // and one index holds what the figures sum over the counted answers, so
+    // they are summed in one pass over that index without a join. Answers
+    // from before get the day of their event's time in this time zone.
+    "ALTER TABLE answers ADD COLUMN sheet_id INTEGER;"
+    "ALTER TABLE answers ADD COLUMN day TEXT;"
+    "UPDATE answers SET sheet_id = (SELECT e.sheet_id FROM events e WHERE e.id = answers.event_id),"
+    " day = (SELECT date(e.at / 1000, 'unixepoch', 'localtime') FROM events e WHERE e.id = answers.event_id);"
+    "CREATE INDEX answers_figures ON answers(sheet_id, day, correct, seconds) WHERE counted = 1;",
 };
 static_assert(std::size(Migrations) == StudyRecord::SchemaVersion);
 
@@ -316,10 +321,10 @@ bool StudyRecord::prepareStatements()
         {&statements->insertSheet,
          "INSERT INTO sheets(opened_at, topic_index, topic, part, kind, practice, status_filter, questions)"
          " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"},
-        {&statements->insertEvent, "INSERT INTO events(sheet_id, at, type, seconds, day) VALUES(?1, ?2, ?3, ?4, ?5)"},
+        {&statements->insertEvent, "INSERT INTO events(sheet_id, at, type, seconds) VALUES(?1, ?2, ?3, ?4)"},
         {&statements->insertAnswer,
-         "INSERT INTO answers(event_id, position, number, choice, correct, seconds, counted)"
-         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"},
+         "INSERT INTO answers(event_id, position, number, choice, correct, seconds, counted, sheet_id, day)"
+         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"},
         {&statements->earlierChoice,
          "SELECT 1 FROM answers a JOIN events e ON e.id = a.event_id"
          " WHERE e.sheet_id = ?1 AND e.type = 'choice' AND a.position = ?2 AND e.id <> ?3 LIMIT 1"},
@@ -383,10 +388,11 @@ bool StudyRecord::write(RecordedSheet& sheet, const RecordedEvent& event)
     sqlite3_bind_int64(ev, 2, event.atMs);
     sqlite3_bind_text(ev, 3, typeName(event.type), -1, SQLITE_STATIC);
     bindOptional(ev, 4, event.seconds);
-    bindText(ev, 5, dayOf(event.atMs));
     if (!run(ev))
         return abandon("cannot write the event");
     const qint64 eventId = sqlite3_last_insert_rowid(m_db);
+
+    const QString day = dayOf(event.atMs);
 
     // Only the last hand-in of a sheet counts: the earlier ones were graded again.
     if (event.type == RecordedEventType::HandIn) {
@@ -427,6 +433,8 @@ bool StudyRecord::write(RecordedSheet& sheet, const RecordedEvent& event)
             sqlite3_bind_int(st, 5, *answer.right ? 1 : 0);
         bindOptional(st, 6, answer.seconds);
         sqlite3_bind_int(st, 7, counted ? 1 : 0);
+        sqlite3_bind_int64(st, 8, sheet.id);
+        bindText(st, 9, day);
         if (!run(st))
             return abandon("cannot write the answer");
     }
@@ -463,21 +471,41 @@ std::optional<StudyStatistics> StudyRecord::statistics(QDate today, int days)
 {
     if (!isOpen())
         return std::nullopt;
-    // One pass over the counted answers, summed per topic and day; the parts,
-    // topics and days are put together from those sums.
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(m_db,
-                           "SELECT s.topic_index, s.topic, s.part, max(s.kind = 'reading'), e.day,"
-                           " count(*), total(a.correct), total(a.seconds), count(a.seconds)"
-                           " FROM answers a JOIN events e ON e.id = a.event_id JOIN sheets s ON s.id = e.sheet_id"
-                           " WHERE a.counted = 1"
-                           " GROUP BY s.topic_index, s.topic, s.part, e.day",
-                           -1, &raw, nullptr)
-        != SQLITE_OK) {
-        failFromSqlite("cannot read");
-        return std::nullopt;
+    const auto prepare = [this](const char* sql) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &raw, nullptr) != SQLITE_OK)
+            failFromSqlite("cannot read");
+        return Statement(raw);
+    };
+    // The sheets, then one pass over the index of the counted answers, summed
+    // per sheet and day; parts, topics and days are put together from those.
+    struct SheetTopic
+    {
+        qsizetype index;
+        QString topic;
+        QString part;
+        bool reading;
+    };
+    QHash<qint64, SheetTopic> sheets;
+    {
+        const Statement st = prepare("SELECT id, topic_index, topic, part, kind = 'reading' FROM sheets");
+        if (!st)
+            return std::nullopt;
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+            sheets.insert(sqlite3_column_int64(st.get(), 0),
+                          {qsizetype(sqlite3_column_int64(st.get(), 1)), columnText(st.get(), 2),
+                           columnText(st.get(), 3), sqlite3_column_int(st.get(), 4) != 0});
+        if (rc != SQLITE_DONE) {
+            failFromSqlite("cannot read");
+            return std::nullopt;
+        }
     }
-    const Statement statement(raw);
+    const Statement sums = prepare("SELECT sheet_id, day, count(*), total(correct), total(seconds), count(seconds)"
+                                   " FROM answers WHERE counted = 1 GROUP BY sheet_id, day");
+    if (!sums)
+        return std::nullopt;
+    sqlite3_stmt* raw = sums.get();
 
     StudyStatistics stats;
     const QDate first = today.addDays(-(days - 1));
@@ -491,30 +519,31 @@ std::optional<StudyStatistics> StudyRecord::statistics(QDate today, int days)
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         AnswerFigures f;
-        f.answered = sqlite3_column_int(raw, 5);
-        f.right = int(sqlite3_column_double(raw, 6));
-        f.seconds = sqlite3_column_double(raw, 7);
-        f.timed = sqlite3_column_int(raw, 8);
-        const qsizetype index = qsizetype(sqlite3_column_int64(raw, 0));
-        const QString topic = columnText(raw, 1);
-        const QString part = columnText(raw, 2);
+        f.answered = sqlite3_column_int(raw, 2);
+        f.right = int(sqlite3_column_double(raw, 3));
+        f.seconds = sqlite3_column_double(raw, 4);
+        f.timed = sqlite3_column_int(raw, 5);
+        const auto sheet = sheets.constFind(sqlite3_column_int64(raw, 0));
+        if (sheet == sheets.cend())
+            continue;
+        const qsizetype index = sheet->index;
 
-        TopicFigures& t = topics[{index, topic}];
+        TopicFigures& t = topics[{index, sheet->topic}];
         t.topicIndex = index;
-        t.topic = topic;
-        t.part = part;
-        t.reading = t.reading || sqlite3_column_int(raw, 3) != 0;
+        t.topic = sheet->topic;
+        t.part = sheet->part;
+        t.reading = t.reading || sheet->reading;
         t.add(f);
 
-        auto it = parts.find(part);
+        auto it = parts.find(sheet->part);
         if (it == parts.end()) {
-            it = parts.insert(part, {index, PartFigures()});
-            it->second.part = part;
+            it = parts.insert(sheet->part, {index, PartFigures()});
+            it->second.part = sheet->part;
         }
         it->first = std::min(it->first, index);
         it->second.add(f);
 
-        const QDate day = QDate::fromString(columnText(raw, 4), Qt::ISODate);
+        const QDate day = QDate::fromString(columnText(raw, 1), Qt::ISODate);
         if (day.isValid() && day >= first && day <= today)
             stats.days[first.daysTo(day)].add(f);
         stats.total.add(f);

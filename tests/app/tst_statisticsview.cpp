@@ -251,9 +251,10 @@ private slots:
         double inDays = 0;
         for (int i = 0; i < days->count(); ++i)
             inDays += days->at(i);
-        const QByteArray from = Today.addDays(-29).toString(Qt::ISODate).toUtf8();
-        QCOMPARE(int(inDays), sql.count("SELECT count(*) " + counted + " AND e.day >= '" + from + "'"));
-        QCOMPARE(int(days->at(29)), sql.count("SELECT count(*) " + counted + " AND e.day = '2024-03-20'"));
+        const QByteArray from = QByteArray::number(QDateTime(Today.addDays(-29), QTime(0, 0)).toMSecsSinceEpoch());
+        const QByteArray today = QByteArray::number(QDateTime(Today, QTime(0, 0)).toMSecsSinceEpoch());
+        QCOMPARE(int(inDays), sql.count("SELECT count(*) " + counted + " AND e.at >= " + from));
+        QCOMPARE(int(days->at(29)), sql.count("SELECT count(*) " + counted + " AND e.at >= " + today));
 
         // The weakest: enough answers, lowest accuracy first, no reading topic.
         QCOMPARE(dialog->findChild<QLabel*>(u"WeakestTopic0"_s)->text().section(u'　', 0, 0), u"数字推理"_s);

@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(sql.rows("SELECT topic_index, topic, part, kind, practice, status_filter, questions FROM sheets"),
                  (QList<QVariantList>{{qint64(9), u"数字推理"_s, u"数量关系"_s, u"objective"_s, qint64(0), u"0"_s,
                                        qint64(20)}}));
-        QCOMPARE(sql.rows("SELECT e.type, e.day, a.position, a.number, a.choice, a.correct, a.seconds, a.counted"
+        QCOMPARE(sql.rows("SELECT e.type, a.day, a.position, a.number, a.choice, a.correct, a.seconds, a.counted"
                           " FROM answers a JOIN events e ON e.id = a.event_id ORDER BY e.id"),
                  (QList<QVariantList>{
                      {u"choice"_s, u"2024-03-20"_s, qint64(0), u"1000"_s, u"C"_s, qint64(0), 12.5, qint64(1)},
@@ -332,9 +332,10 @@ private slots:
 
         RecordSql sql(m_path);
         QCOMPARE(sql.count("PRAGMA user_version"), 2);
-        // The old event got the local day of its time.
-        QCOMPARE(sql.value("SELECT day FROM events WHERE id = 1").toString(), Today.addDays(-3).toString(Qt::ISODate));
-        QCOMPARE(sql.count("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'events_day'"), 1);
+        // The old answers got their sheet and the local day of their event's time.
+        QCOMPARE(sql.rows("SELECT DISTINCT sheet_id, day FROM answers"),
+                 (QList<QVariantList>{{qint64(1), Today.addDays(-3).toString(Qt::ISODate)}}));
+        QCOMPARE(sql.count("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'answers_figures'"), 1);
         QCOMPARE(sql.count("SELECT count(*) FROM answers"), 3);
 
         // Its answers are in the figures, and new events join them.
