@@ -233,9 +233,12 @@ void TForm1::buildControls()
     bar->addStretch(1);
     auto* timerLabel = new QLabel(RzPanel6);
     timerLabel->setObjectName(u"PracticeTimer"_s);
-    timerLabel->setFont(barFont);
+    // A size smaller than the bar's: after the hand-in the clock says more.
+    QFont timerFont(u"宋体"_s);
+    timerFont.setPixelSize(12);
+    timerLabel->setFont(timerFont);
+    timerLabel->setTextFormat(Qt::PlainText);
     bar->addWidget(timerLabel);
-    bar->addSpacing(6);
     m_practiceTimer = new PracticeTimer(timerLabel, this);
     RzPanel7 = panel(u"RzPanel7"_s, RzPanel6);
     auto* practice = bareLayout<QHBoxLayout>(RzPanel7);

@@ -49,7 +49,8 @@ void PracticeTimer::handIn()
     const qint64 taken = xc::clock().steadyMs() - m_startMs;
     const double perQuestion = m_questions > 0 ? double(taken) / 1000.0 / m_questions : 0.0;
     const int pace = qRound(ExamSecondsPerQuestion);
-    m_label->setText(u"用时 %1 · 每题 %2 秒（考试 %3 秒）"_s.arg(clockText(taken)).arg(qRound(perQuestion)).arg(pace));
+    // Terse, to fit beside the practice buttons; the tooltip says it in full.
+    m_label->setText(u"用时 %1 · 每题%2秒 · 考试%3秒"_s.arg(clockText(taken)).arg(qRound(perQuestion)).arg(pace));
     m_label->setToolTip(u"从出题到交卷 %1，共 %2 题，平均每题 %3 秒；考试节奏：135 题 120 分钟，约每题 %4 秒"_s
                             .arg(clockText(taken))
                             .arg(m_questions)

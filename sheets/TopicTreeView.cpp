@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <utility>
 
@@ -213,11 +214,30 @@ QFont TopicTreeDelegate::countsFont(const QFont& rowFont)
     return font;
 }
 
+namespace {
+
+// Where a row of the tree column starts in the unscrolled view: its indentation.
+int rowIndent(const QTreeView& view, const QModelIndex& index)
+{
+    int depth = view.rootIsDecorated() ? 1 : 0;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        ++depth;
+    return depth * view.indentation();
+}
+
+} // namespace
+
 TopicTreeDelegate::RowLayout TopicTreeDelegate::rowLayout(const QStyleOptionViewItem& option,
                                                           const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    const auto* view = qobject_cast<const QTreeView*>(opt.widget);
+    // Measured for a size hint, the row has no place yet: put it where the
+    // unscrolled view puts it.
+    const bool measuring = !opt.rect.isValid();
+    if (measuring)
+        opt.rect = QRect(view ? rowIndent(*view, index) : 0, 0, 1, PictureSize + 4);
     RowLayout layout;
     layout.captionText = opt.text;
     QRect rect = opt.rect.adjusted(2, 0, 0, 0);
@@ -232,12 +252,23 @@ TopicTreeDelegate::RowLayout TopicTreeDelegate::rowLayout(const QStyleOptionView
     } else if (const QVariant favorites = index.data(TopicTreeModel::FavoriteCountRole); favorites.isValid()) {
         layout.countTexts = {favorites.toString()};
     }
-    if (!layout.countTexts.isEmpty()) {
-        const int width = QFontMetrics(countsFont(opt.font)).horizontalAdvance(layout.countTexts.join(CountsSeparator));
-        // At the row's right end; right after the caption where the row is narrow.
-        const int left = std::max(layout.caption.right() + 1 + CountsGap, opt.rect.right() + 1 - CountsMargin - width);
-        layout.counts = QRect(left, rect.top(), width, rect.height());
+    if (!layout.hasCounts())
+        return layout;
+    const int width = QFontMetrics(countsFont(opt.font)).horizontalAdvance(layout.countTexts.join(CountsSeparator));
+    const int afterCaption = layout.caption.right() + 1 + CountsGap;
+    int left = afterCaption;
+    if (view) {
+        // Lined up at the right edge of the unscrolled view where the caption
+        // leaves room; otherwise whole beyond that edge, never cut by it, to
+        // be scrolled to (a cut "8 · 3" would read as other numbers).
+        const int edge = view->viewport()->width() - (measuring ? 0 : view->horizontalScrollBar()->value());
+        const int lined = edge - CountsMargin - width;
+        left = lined >= afterCaption ? lined : std::max(afterCaption, edge + CountsGap);
+    } else if (!measuring) {
+        left = std::max(afterCaption, opt.rect.right() + 1 - CountsMargin - width);
     }
+    layout.counts = QRect(left, rect.top(), width, rect.height());
+    layout.width = layout.counts.right() + 1 + CountsMargin - opt.rect.left();
     return layout;
 }
 
@@ -264,7 +295,7 @@ QSize TopicTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     size.setWidth(size.width() + 2 * (PictureSize + Gap));
     const RowLayout layout = rowLayout(option, index);
     if (layout.hasCounts())
-        size.setWidth(size.width() + CountsGap + layout.counts.width() + CountsMargin);
+        size.setWidth(std::max(size.width(), layout.width));
     return size;
 }
 
@@ -407,6 +438,15 @@ void TopicTreeView::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);
     fitColumn();
+}
+
+bool TopicTreeView::viewportEvent(QEvent* event)
+{
+    // A scroll bar that comes or goes changes the viewport alone; the counts
+    // line up at its edge.
+    if (event->type() == QEvent::Resize)
+        scheduleFit();
+    return QTreeView::viewportEvent(event);
 }
 
 TopicNode* TopicTreeView::selectedNode() const

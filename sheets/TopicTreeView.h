@@ -87,7 +87,8 @@ private:
 // Draws a node: its radio mark (radio-button nodes), its picture from the
 // image list (the selected picture while selected), its caption whole, and
 // right of it the node's counts ("15 · 3 · 7": not done, wrong in the wrong
-// mark's colour, right), at the row's right end when there is room.
+// mark's colour, right), lined up at the right edge of the unscrolled view
+// where the caption leaves room, else whole beyond that edge.
 class TopicTreeDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -104,6 +105,7 @@ public:
         QRect counts;
         QString captionText;
         QStringList countTexts; // not done, wrong, right; or the favorites count alone; or none
+        int width = 0;          // the row's width up to the end of its counts
         bool hasCounts() const { return !countTexts.isEmpty(); }
     };
     RowLayout rowLayout(const QStyleOptionViewItem& option, const QModelIndex& index) const;
@@ -152,6 +154,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // Fits the column once the current burst of changes is over.

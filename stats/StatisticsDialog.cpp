@@ -3,6 +3,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
@@ -219,29 +221,31 @@ QTableView* StatisticsDialog::table(QAbstractItemModel* model, const QString& na
 
 QChartView* StatisticsDialog::partChart(const xc::StudyStatistics& stats)
 {
+    // Lying bars: the parts' names read whole down the left.
     QChart* chart = plainChart(u"各部分正确率"_s);
     auto* set = new QBarSet(u"正确率"_s);
     set->setColor(BandColor);
-    set->setLabelColor(Qt::black);
+    set->setLabelColor(Qt::white);
     QStringList categories;
-    for (const xc::PartFigures& p : stats.parts) {
-        *set << qRound(100.0 * p.accuracy());
-        categories << u"%1\n%2 题"_s.arg(p.part).arg(p.answered);
+    // The first part on top.
+    for (qsizetype i = stats.parts.size() - 1; i >= 0; --i) {
+        *set << qRound(100.0 * stats.parts[i].accuracy());
+        categories << stats.parts[i].part;
     }
-    auto* series = new QBarSeries;
+    auto* series = new QHorizontalBarSeries;
     series->append(set);
     series->setLabelsVisible(true);
     series->setLabelsFormat(u"@value%"_s);
     series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
-    x->setLabelsFont(songTi(11));
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    QValueAxis* y = valueAxis(100, u"%d%"_s);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+    auto* parts = new QBarCategoryAxis;
+    parts->append(categories);
+    parts->setLabelsFont(songTi(12));
+    chart->addAxis(parts, Qt::AlignLeft);
+    series->attachAxis(parts);
+    QValueAxis* accuracy = valueAxis(100, u"%d%"_s);
+    chart->addAxis(accuracy, Qt::AlignBottom);
+    series->attachAxis(accuracy);
     chart->legend()->hide();
 
     auto* view = new QChartView(chart, this);
@@ -263,31 +267,37 @@ QChartView* StatisticsDialog::dayChart(const xc::StudyStatistics& stats)
     accuracy->setName(u"正确率"_s);
     accuracy->setColor(RightColor);
     accuracy->setPointsVisible(true);
-    QStringList categories;
     int most = 0;
     for (qsizetype i = 0; i < stats.days.size(); ++i) {
         const xc::DayFigures& d = stats.days[i];
         *counts << d.answered;
         most = std::max(most, d.answered);
-        // Day numbers; the title names the months.
-        categories << QString::number(d.day.day());
         if (d.answered > 0)
             accuracy->append(double(i), 100.0 * d.accuracy());
     }
     auto* bars = new QBarSeries;
     bars->append(counts);
+    bars->setBarWidth(0.7);
     chart->addSeries(bars);
     chart->addSeries(accuracy);
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
-    x->setLabelsFont(songTi(10));
+    // Thirty day names would not fit under the bars: a date every week,
+    // counted back from today.
+    auto* x = new QCategoryAxis;
+    x->setRange(-0.5, double(stats.days.size()) - 0.5);
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setLabelsFont(songTi(11));
+    x->setGridLineVisible(false);
+    QList<qsizetype> labelled;
+    for (qsizetype i = stats.days.size() - 1; i >= 0; i -= 7)
+        labelled.prepend(i);
+    for (qsizetype i : std::as_const(labelled)) // in rising order, as the axis takes them
+        x->append(stats.days[i].day.toString(u"M/d"_s), double(i));
     chart->addAxis(x, Qt::AlignBottom);
     bars->attachAxis(x);
     accuracy->attachAxis(x);
     // A round top for the count axis, a little above the busiest day.
     const int step = most <= 10 ? 2 : most <= 50 ? 10 : most <= 100 ? 20 : 50;
     QValueAxis* left = valueAxis(std::max(step * 5, (most + step - 1) / step * step), u"%d"_s);
-    left->setTitleText(u"题"_s);
     chart->addAxis(left, Qt::AlignLeft);
     bars->attachAxis(left);
     QValueAxis* right = valueAxis(100, u"%d%"_s);
@@ -309,7 +319,7 @@ QWidget* StatisticsDialog::weakest(const xc::StudyStatistics& stats)
     box->setObjectName(u"Weakest"_s);
     auto* grid = new QGridLayout(box);
     grid->setColumnStretch(0, 1);
-    auto* note = new QLabel(u"答满 %1 题、正确率最低的专题（篇章阅读和资料不在其列：它们没有“做错”卷）"_s.arg(
+    auto* note = new QLabel(u"答满 %1 题、正确率最低的专题（阅读类专题只有“未做”卷，不在其列）"_s.arg(
                                 xc::StudyStatistics::WeakestMinimumAnswers),
                             box);
     note->setWordWrap(true);

@@ -255,10 +255,10 @@ private slots:
         m_clock->advanceSeconds(13 * 20 - 83); // 20 s a question
         click(u"RzBmpButton4"_s);
         QVERIFY(!form().practiceTimer().isTicking());
-        QCOMPARE(label->text(), u"用时 04:20 · 每题 20 秒（考试 53 秒）"_s);
+        QCOMPARE(label->text(), u"用时 04:20 · 每题20秒 · 考试53秒"_s);
         m_clock->advanceSeconds(100);
         QVERIFY(QMetaObject::invokeMethod(&form().practiceTimer().ticker(), "timeout"));
-        QCOMPARE(label->text(), u"用时 04:20 · 每题 20 秒（考试 53 秒）"_s);
+        QCOMPARE(label->text(), u"用时 04:20 · 每题20秒 · 考试53秒"_s);
         QVERIFY(label->isVisibleTo(&form()));
 
         click(u"RzBmpButton5"_s); // closing the sheet hides the clock

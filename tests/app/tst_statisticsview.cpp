@@ -11,6 +11,7 @@
 #include "stats/StatisticsDialog.h"
 #include "store/StudyRecord.h"
 
+#include <QAbstractBarSeries>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -238,8 +239,13 @@ private slots:
         // The charts: accuracy per part, and the last 30 days (the answers of 45 days ago are not among them).
         auto* partChart = dialog->findChild<QChartView*>(u"PartChart"_s);
         QVERIFY(partChart);
-        auto* partBars = qobject_cast<QBarSeries*>(partChart->chart()->series().first());
-        QCOMPARE(partBars->barSets().first()->count(), parts->model()->rowCount());
+        auto* partBars = qobject_cast<QAbstractBarSeries*>(partChart->chart()->series().first());
+        QVERIFY(partBars);
+        QBarSet* accuracy = partBars->barSets().first();
+        QCOMPARE(accuracy->count(), parts->model()->rowCount());
+        for (int row = 0; row < parts->model()->rowCount(); ++row) // the first part on top, drawn last
+            QCOMPARE(accuracy->at(accuracy->count() - 1 - row),
+                     double(qRound(100 * value(parts, row, StatisticsDialog::PartAccuracy).toDouble())));
         auto* dayChart = dialog->findChild<QChartView*>(u"DayChart"_s);
         QVERIFY(dayChart);
         QBarSet* days = nullptr;

@@ -201,6 +201,12 @@ private slots:
             anyCounts = true;
             QVERIFY(row.counts.left() > row.caption.right());
             QVERIFY2(row.counts.right() <= option.rect.right(), qPrintable(row.captionText));
+            // Where the caption leaves room the counts are in view without
+            // scrolling; elsewhere they lie whole beyond the view's edge.
+            const int edge = view.viewport()->width();
+            if (edge - (row.caption.right() + 1) >= row.counts.width() + 20)
+                QVERIFY2(row.counts.right() < edge, qPrintable(row.captionText));
+            QVERIFY2(row.counts.right() < edge || row.counts.left() >= edge, qPrintable(row.captionText));
             QCOMPARE(row.counts.width(), counts.horizontalAdvance(row.countTexts.join(u" · "_s)));
         });
         QVERIFY(anyCounts);
