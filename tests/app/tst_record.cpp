@@ -2,10 +2,9 @@
 // window: what a browse sheet, a practice hand-in and a save leave in
 // history.db, and a history file that cannot be used, which is reported once
 // and left as it is while the program goes on.
-#include "FormFixture.h"
+#include "ClockedForm.h"
 #include "store/RecordSql.h"
 
-#include "common/Clock.h"
 #include "sheets/OptionGroup.h"
 #include "sheets/PracticeTimer.h"
 #include "sheets/SheetController.h"
@@ -42,23 +41,20 @@ class TestRecord : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<xc::ManualClock> m_clock;
-    std::unique_ptr<xc::ScopedClock> m_clockScope;
-    std::unique_ptr<FormFixture> m_fixture;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<ClockedForm> m_run;
 
-    TForm1& form() { return *m_form; }
-    SheetController& sheets() { return m_form->sheets(); }
-    xc::ScriptedDialogs& dialogs() { return m_fixture->dialogs; }
-    TopicTreeView* tree() { return m_form->findChild<TopicTreeView*>(u"fcTreeView1"_s); }
-    xc::TopicNode* topic(const QString& caption = Topic) { return FormFixture::node(m_form->topicTree(), caption); }
-    qsizetype topicIndex() { return m_form->topicTree().absoluteIndexOf(topic()); }
-    QString history() { return m_fixture->path(u"history.db"_s); }
-    QLabel* clockLabel() { return m_form->findChild<QLabel*>(u"PracticeTimer"_s); }
+    TForm1& form() { return *m_run->form; }
+    SheetController& sheets() { return form().sheets(); }
+    xc::ScriptedDialogs& dialogs() { return m_run->fixture.dialogs; }
+    TopicTreeView* tree() { return form().findChild<TopicTreeView*>(u"fcTreeView1"_s); }
+    xc::TopicNode* topic(const QString& caption = Topic) { return FormFixture::node(form().topicTree(), caption); }
+    qsizetype topicIndex() { return form().topicTree().absoluteIndexOf(topic()); }
+    QString history() { return m_run->fixture.path(u"history.db"_s); }
+    QLabel* clockLabel() { return form().findChild<QLabel*>(u"PracticeTimer"_s); }
 
     void click(const QString& name)
     {
-        auto* button = m_form->findChild<QAbstractButton*>(name);
+        auto* button = form().findChild<QAbstractButton*>(name);
         QVERIFY2(button, qPrintable(name));
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -84,21 +80,12 @@ class TestRecord : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_clock = std::make_unique<xc::ManualClock>(Start);
-        m_clockScope = std::make_unique<xc::ScopedClock>(m_clock.get());
-        m_fixture = std::make_unique<FormFixture>();
-        m_form = m_fixture->start();
-    }
+    void init() { m_run = std::make_unique<ClockedForm>(Start); }
     void cleanup()
     {
-        m_form.reset();
-        if (m_fixture)
-            QFile::setPermissions(m_fixture->dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_fixture.reset();
-        m_clockScope.reset();
-        m_clock.reset();
+        if (m_run)
+            QFile::setPermissions(m_run->fixture.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_run.reset();
     }
 
     void aFolderWithoutHistoryStartsAsBeforeAndMakesNoFileUntilUsed()
@@ -163,8 +150,7 @@ private slots:
         dialogs().onShow({});
         dialogs().answerNext(xc::MessageResult::Yes);
         QVERIFY(form().close());
-        m_form.reset();
-        m_form = m_fixture->start();
+        m_run->restart();
         QList<QByteArray> after;
         form().topicTree().forEachNode([&](xc::TopicNode& n) { after << n.Caption(); });
         QCOMPARE(after, captions);
@@ -174,11 +160,11 @@ private slots:
     void aBrowseSheetRecordsEveryJudgedChoice()
     {
         FormFixture::clickNode(tree(), topic());
-        m_clock->advanceSeconds(12);
+        m_run->clock.advanceSeconds(12);
         choose(0, right(0));
-        m_clock->advanceSeconds(5);
+        m_run->clock.advanceSeconds(5);
         choose(1, wrong(1));
-        m_clock->advanceSeconds(3);
+        m_run->clock.advanceSeconds(3);
         choose(1, right(1)); // a second try after the cross
 
         RecordSql sql(history());
@@ -199,20 +185,55 @@ private slots:
         QCOMPARE(counts(topic()), (QList<QVariant>{13, 0, 0}));
     }
 
+    void everySheetKindRecordsItsChoicesUnderItsTopic_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("objective") << u"objective"_s << u"类比推理"_s << u"判断推理"_s;
+        QTest::newRow("reading") << u"reading"_s << u"篇章阅读：城市热岛"_s << u"言语理解与表达"_s;
+        QTest::newRow("favorites") << u"favorites"_s << u"类比推理"_s << u"判断推理"_s;
+    }
+
+    void everySheetKindRecordsItsChoicesUnderItsTopic()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, topic);
+        QFETCH(QString, part);
+        xc::TopicNode* node = this->topic(topic);
+        const qsizetype index = form().topicTree().absoluteIndexOf(node);
+        FormFixture::clickNode(tree(), node);
+        if (kind == u"favorites") {
+            // Two favorites; the favorites node's caption becomes "类比推理 2".
+            click(u"tsc10"_s);
+            click(u"tsc11"_s);
+            FormFixture::clickModule(form(), 104);
+            FormFixture::clickNode(form().findChild<TopicTreeView*>(u"scj"_s), form().favoritesTree().nodeAt(index));
+        }
+        m_run->clock.advanceSeconds(9);
+        choose(0, wrong(0));
+
+        RecordSql sql(history());
+        QCOMPARE(sql.rows("SELECT topic_index, topic, part, kind, practice, status_filter FROM sheets"),
+                 (QList<QVariantList>{{qint64(index), topic, part, kind, qint64(0), u"0"_s}}));
+        QCOMPARE(sql.rows("SELECT a.number, a.choice, a.correct, a.seconds, a.counted FROM answers a"),
+                 (QList<QVariantList>{{number(0), letter(wrong(0)), qint64(0), 9.0, qint64(1)}}));
+    }
+
     void aPracticeHandInAndItsSaveAreRecorded()
     {
         FormFixture::clickModule(form(), 101);
         FormFixture::clickNode(tree(), topic());
-        m_clock->advanceSeconds(10);
+        m_run->clock.advanceSeconds(10);
         choose(0, right(0));
-        m_clock->advanceSeconds(20);
+        m_run->clock.advanceSeconds(20);
         choose(1, wrong(1));
-        m_clock->advanceSeconds(5);
+        m_run->clock.advanceSeconds(5);
         choose(0, wrong(0)); // changed before the hand-in: the time spent on it adds up
-        m_clock->advanceSeconds(7);
+        m_run->clock.advanceSeconds(7);
         QVERIFY(!QFile::exists(history())); // practice choices wait for the hand-in
         click(u"RzBmpButton4"_s);
-        m_clock->advanceSeconds(30);
+        m_run->clock.advanceSeconds(30);
         click(u"RzBut_save"_s);
 
         RecordSql sql(history());
@@ -247,16 +268,16 @@ private slots:
         QVERIFY(label->isVisibleTo(&form()));
         QVERIFY(form().practiceTimer().isTicking());
         QCOMPARE(label->text(), u"用时 00:00"_s);
-        m_clock->advanceSeconds(83);
+        m_run->clock.advanceSeconds(83);
         // The running ticker shows the new time at its next tick.
         QVERIFY(QMetaObject::invokeMethod(&form().practiceTimer().ticker(), "timeout"));
         QCOMPARE(label->text(), u"用时 01:23"_s);
 
-        m_clock->advanceSeconds(13 * 20 - 83); // 20 s a question
+        m_run->clock.advanceSeconds(13 * 20 - 83); // 20 s a question
         click(u"RzBmpButton4"_s);
         QVERIFY(!form().practiceTimer().isTicking());
         QCOMPARE(label->text(), u"用时 04:20 · 每题20秒 · 考试53秒"_s);
-        m_clock->advanceSeconds(100);
+        m_run->clock.advanceSeconds(100);
         QVERIFY(QMetaObject::invokeMethod(&form().practiceTimer().ticker(), "timeout"));
         QCOMPARE(label->text(), u"用时 04:20 · 每题20秒 · 考试53秒"_s);
         QVERIFY(label->isVisibleTo(&form()));
@@ -296,10 +317,10 @@ private slots:
                 QVERIFY(holder->exec("BEGIN IMMEDIATE"));
             }
         } else {
-            QVERIFY(QFile::setPermissions(m_fixture->dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(m_run->fixture.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
         }
         const QByteArray before = fileHash(history());
-        const QStringList filesBefore = QDir(m_fixture->dir.path()).entryList(QDir::Files);
+        const QStringList filesBefore = QDir(m_run->fixture.dir.path()).entryList(QDir::Files);
 
         // Browse: two judged choices; the first one meets the trouble.
         FormFixture::clickNode(tree(), topic());
@@ -324,11 +345,11 @@ private slots:
         QCOMPARE(failureBoxes().size(), 1);
 
         QCOMPARE(fileHash(history()), before);
-        QCOMPARE(QDir(m_fixture->dir.path()).entryList(QDir::Files), filesBefore);
+        QCOMPARE(QDir(m_run->fixture.dir.path()).entryList(QDir::Files), filesBefore);
 
         // The exit saves the progress as ever.
         holder.reset();
-        QFile::setPermissions(m_fixture->dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_run->fixture.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray treeBefore = FormFixture::read(form().topicTreeFile());
         dialogs().answerNext(xc::MessageResult::Yes);
         QVERIFY(form().close());

@@ -1,10 +1,9 @@
 // "学习统计" from the frame's menu on the real window: an empty record, a
 // filled one whose tables and charts say what a direct count of the record
 // says, and a weak topic's button that opens its "做错" sheet in practice.
-#include "FormFixture.h"
+#include "ClockedForm.h"
 #include "store/RecordSql.h"
 
-#include "common/Clock.h"
 #include "sheets/OptionGroup.h"
 #include "sheets/PracticeTimer.h"
 #include "sheets/SheetController.h"
@@ -47,15 +46,12 @@ class TestStatisticsView : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<xc::ManualClock> m_clock;
-    std::unique_ptr<xc::ScopedClock> m_clockScope;
-    std::unique_ptr<FormFixture> m_fixture;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<ClockedForm> m_run;
 
-    TForm1& form() { return *m_form; }
-    SheetController& sheets() { return m_form->sheets(); }
-    xc::TopicNode* topic(const QString& caption) { return FormFixture::node(m_form->topicTree(), caption); }
-    QString history() { return m_fixture->path(u"history.db"_s); }
+    TForm1& form() { return *m_run->form; }
+    SheetController& sheets() { return form().sheets(); }
+    xc::TopicNode* topic(const QString& caption) { return FormFixture::node(form().topicTree(), caption); }
+    QString history() { return m_run->fixture.path(u"history.db"_s); }
 
     // Opens the view as the user does: the frame's menu button, then "学习统计".
     StatisticsDialog* openView()
@@ -147,20 +143,8 @@ class TestStatisticsView : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_clock = std::make_unique<xc::ManualClock>(Now);
-        m_clockScope = std::make_unique<xc::ScopedClock>(m_clock.get());
-        m_fixture = std::make_unique<FormFixture>();
-        m_form = m_fixture->start();
-    }
-    void cleanup()
-    {
-        m_form.reset();
-        m_fixture.reset();
-        m_clockScope.reset();
-        m_clock.reset();
-    }
+    void init() { m_run = std::make_unique<ClockedForm>(Now); }
+    void cleanup() { m_run.reset(); }
 
     void anEmptyRecordSaysHowToStart()
     {
@@ -174,7 +158,7 @@ private slots:
         QVERIFY(dialog->findChildren<QChartView*>().isEmpty()); // no empty axes
         QVERIFY(!dialog->topicTable());
         QVERIFY(!QFile::exists(history())); // looking makes no file
-        QCOMPARE(m_fixture->dialogs.count(), 0);
+        QCOMPARE(m_run->fixture.dialogs.count(), 0);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!form().findChild<StatisticsDialog*>());
     }
