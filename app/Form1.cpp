@@ -621,7 +621,9 @@ void TForm1::paintEvent(QPaintEvent* event)
 void TForm1::openStatistics()
 {
     const QDate today = QDateTime::fromMSecsSinceEpoch(xc::clock().nowMs()).date();
-    auto* dialog = new StatisticsDialog(m_recorder->statistics(today), m_recorder->problem(), this);
+    // The figures first: reading them is what may find a problem.
+    const std::optional<xc::StudyStatistics> figures = m_recorder->statistics(today);
+    auto* dialog = new StatisticsDialog(figures, m_recorder->problem(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &StatisticsDialog::practiseWrong, this, [this](qsizetype index, const QString& topic) {

@@ -168,17 +168,24 @@ private:
     QSet<QObject*> m_seen;
 };
 
-double openViewMs(TForm1& form)
+struct Timing
+{
+    double wallMs;
+    double cpuMs; // of the GUI thread: steady while other work keeps the machine busy
+};
+
+Timing openView(TForm1& form)
 {
     auto* item = form.findChild<QAction*>(u"N4"_s);
     FirstPaint probe;
     qApp->installEventFilter(&probe);
     QElapsedTimer timer;
+    ThreadCpuTimer cpu;
     timer.start();
     item->trigger();
     while (!probe.painted() && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const Timing ms{timer.nsecsElapsed() / 1e6, cpu.elapsedMs()};
     qApp->removeEventFilter(&probe);
     if (auto* dialog = form.findChild<StatisticsDialog*>()) {
         dialog->close();
@@ -293,18 +300,23 @@ int main(int argc, char* argv[])
                     openMs, statsMs, buildMs, t.nsecsElapsed() / 1e6, lastMs);
     }
     {
-        QList<double> first, again;
+        QList<double> first, again, firstCpu, againCpu;
         for (int i = 0; i < std::min(runs, 5); ++i) {
             TForm1 form(dir.path(), key);
             form.show();
             QCoreApplication::processEvents();
-            first.append(openViewMs(form));
-            for (int j = 0; j < 3; ++j)
-                again.append(openViewMs(form));
+            const Timing t = openView(form);
+            first.append(t.wallMs);
+            firstCpu.append(t.cpuMs);
+            for (int j = 0; j < 3; ++j) {
+                const Timing u = openView(form);
+                again.append(u.wallMs);
+                againCpu.append(u.cpuMs);
+            }
         }
-        std::printf("statistics view to its first paint: first in a run %7.2f ms, again %7.2f ms (median wall; "
-                    "goal 150 ms)\n",
-                    median(first), median(again));
+        std::printf("statistics view to its first paint: first in a run %7.2f ms (CPU %.2f), again %7.2f ms (CPU %.2f)"
+                    " (median wall; goal 150 ms)\n",
+                    median(first), median(firstCpu), median(again), median(againCpu));
     }
 
     {

@@ -163,6 +163,23 @@ private slots:
         QTRY_VERIFY(!form().findChild<StatisticsDialog*>());
     }
 
+    void aDamagedRecordIsNamedAndLeftAsItIs()
+    {
+        {
+            QFile f(history());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("not a study record\n").repeated(500));
+        }
+        const QByteArray before = fileHash(history());
+        StatisticsDialog* dialog = openView();
+        QVERIFY(dialog);
+        auto* hint = dialog->findChild<QLabel*>(u"EmptyHint"_s);
+        QVERIFY(hint);
+        QVERIFY2(hint->text().startsWith(u"学习记录现在无法读取。\n学习记录 history.db 已损坏"_s), qPrintable(hint->text()));
+        QVERIFY(dialog->findChildren<QChartView*>().isEmpty());
+        QCOMPARE(fileHash(history()), before);
+    }
+
     void aFilledRecordShowsWhatADirectCountSays()
     {
         writeWeek();
