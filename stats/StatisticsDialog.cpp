@@ -6,6 +6,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -80,6 +82,24 @@ QChart* plainChart(const QString& title)
     chart->setBackgroundRoundness(0);
     chart->legend()->setFont(songTi(12));
     return chart;
+}
+
+QString figuresTip(const QString& what, const xc::AnswerFigures& f)
+{
+    if (f.answered == 0)
+        return u"%1：没有作答"_s.arg(what);
+    return u"%1：作答 %2 题，正确率 %3，平均每题 %4 秒"_s.arg(what).arg(f.answered).arg(percent(f), seconds(f));
+}
+
+// The bar under the pointer says its figures.
+void showTips(QBarSet* set, const QStringList& tips)
+{
+    QObject::connect(set, &QBarSet::hovered, set, [tips](bool on, int index) {
+        if (on && index >= 0 && index < tips.size())
+            QToolTip::showText(QCursor::pos(), tips[index]);
+        else
+            QToolTip::hideText();
+    });
 }
 
 QValueAxis* valueAxis(double max, const QString& format)
@@ -232,6 +252,10 @@ QChartView* StatisticsDialog::partChart(const xc::StudyStatistics& stats)
         *set << qRound(100.0 * stats.parts[i].accuracy());
         categories << stats.parts[i].part;
     }
+    QStringList tips;
+    for (qsizetype i = stats.parts.size() - 1; i >= 0; --i)
+        tips << figuresTip(stats.parts[i].part, stats.parts[i]);
+    showTips(set, tips);
     auto* series = new QHorizontalBarSeries;
     series->append(set);
     series->setLabelsVisible(true);
@@ -275,6 +299,10 @@ QChartView* StatisticsDialog::dayChart(const xc::StudyStatistics& stats)
         if (d.answered > 0)
             accuracy->append(double(i), 100.0 * d.accuracy());
     }
+    QStringList tips;
+    for (const xc::DayFigures& d : stats.days)
+        tips << figuresTip(d.day.toString(u"M月d日"_s), d);
+    showTips(counts, tips);
     auto* bars = new QBarSeries;
     bars->append(counts);
     bars->setBarWidth(0.7);

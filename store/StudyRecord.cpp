@@ -501,7 +501,7 @@ std::optional<StudyStatistics> StudyRecord::statistics(QDate today, int days)
             return std::nullopt;
         }
     }
-    const Statement sums = prepare("SELECT sheet_id, day, count(*), total(correct), total(seconds), count(seconds)"
+    const Statement sums = prepare("SELECT sheet_id, day, count(*), total(correct = 1), total(seconds), count(seconds)"
                                    " FROM answers WHERE counted = 1 GROUP BY sheet_id, day");
     if (!sums)
         return std::nullopt;
