@@ -3,18 +3,22 @@
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "calc/CalculatorPanel.h"
+#include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "common/ErrorGuard.h"
 #include "common/Failure.h"
 #include "common/Gbk.h"
 #include "sheets/DocumentView.h"
 #include "sheets/DropDownList.h"
+#include "sheets/PracticeTimer.h"
 #include "sheets/SheetController.h"
 #include "sheets/SheetKeyboard.h"
 #include "sheets/TopicTreeView.h"
 #include "skin/SkinMessages.h"
 #include "store/AtomicSave.h"
 #include "store/DatabaseOpening.h"
+#include "stats/StatisticsDialog.h"
+#include "stats/StudyRecorder.h"
 #include "store/QuestionDatabase.h"
 #include "xingce/Settings.h"
 
@@ -23,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +128,11 @@ QString TForm1::databaseFile() const
     return m_dataFolder + u"/gwygk.docx"_s;
 }
 
+QString TForm1::historyFile() const
+{
+    return m_dataFolder + u"/history.db"_s;
+}
+
 void TForm1::requestEnd(int exitCode)
 {
     if (m_endRequested)
@@ -179,7 +189,7 @@ void TForm1::buildControls()
     QFont treeFont(u"宋体"_s);
     treeFont.setPixelSize(15);
     m_topicModel = new TopicTreeModel(m_progress.topicTree(), this);
-    m_favoritesModel = new TopicTreeModel(m_progress.favoritesTree(), this);
+    m_favoritesModel = new TopicTreeModel(m_progress.favoritesTree(), this, TopicTreeModel::Content::Favorites);
     fcTreeView1 = new TopicTreeView(RzPanel2);
     fcTreeView1->setObjectName(u"fcTreeView1"_s);
     fcTreeView1->setFont(treeFont);
@@ -227,6 +237,15 @@ void TForm1::buildControls()
         meter->hide();
     }
     bar->addStretch(1);
+    auto* timerLabel = new QLabel(RzPanel6);
+    timerLabel->setObjectName(u"PracticeTimer"_s);
+    // A size smaller than the bar's: after the hand-in the clock says more.
+    QFont timerFont(u"宋体"_s);
+    timerFont.setPixelSize(12);
+    timerLabel->setFont(timerFont);
+    timerLabel->setTextFormat(Qt::PlainText);
+    bar->addWidget(timerLabel);
+    m_practiceTimer = new PracticeTimer(timerLabel, this);
     RzPanel7 = panel(u"RzPanel7"_s, RzPanel6);
     auto* practice = bareLayout<QHBoxLayout>(RzPanel7);
     practice->setSpacing(4);
@@ -328,6 +347,9 @@ void TForm1::buildControls()
     const std::pair<const char*, QString> items[] = {{"N1", u"设置"_s}, {"N2", u"帮助"_s}, {"N3", u"关于"_s}};
     for (const auto& [name, text] : items)
         AdvPopupMenu1->addAction(text)->setObjectName(QString::fromLatin1(name));
+    QAction* N4 = AdvPopupMenu1->addAction(u"学习统计"_s);
+    N4->setObjectName(u"N4"_s);
+    connect(N4, &QAction::triggered, this, [this] { xc::runGuarded([this] { openStatistics(); }); });
 
     SheetWidgets w;
     w.form = this;
@@ -403,6 +425,28 @@ void TForm1::buildControls()
     // An empty mark list opens no popup and reports no pick; its handler says so.
     connect(static_cast<DropDownList*>(RzComboBox2), &DropDownList::emptyListOpened, this,
             guarded([s] { s->RzComboBox2Click(); }));
+
+    // The study record and the practice clock follow the sheets.
+    m_recorder = new StudyRecorder(historyFile(), m_progress.topicTree(), this);
+    StudyRecorder* r = m_recorder;
+    connect(s, &SheetController::sheetOpened, r, &StudyRecorder::sheetOpened);
+    connect(s, &SheetController::sheetClosed, r, &StudyRecorder::sheetClosed);
+    connect(s, &SheetController::choiceMade, r, &StudyRecorder::choiceMade);
+    connect(s, &SheetController::choiceJudged, r, &StudyRecorder::choiceJudged);
+    connect(s, &SheetController::handedIn, r, &StudyRecorder::handedIn);
+    connect(s, &SheetController::saved, r, &StudyRecorder::saved);
+    m_topicModel->setActivityLookup(
+        [r](qsizetype index, const QByteArray& caption) { return r->lastPractised(index, caption); });
+    PracticeTimer* timer = m_practiceTimer;
+    connect(s, &SheetController::sheetOpened, timer,
+            [timer](SheetController::SheetType, qsizetype, bool practised, const QString&, int questions) {
+                if (practised)
+                    timer->start(questions);
+                else
+                    timer->stop();
+            });
+    connect(s, &SheetController::handedIn, timer, [timer] { timer->handIn(); });
+    connect(s, &SheetController::sheetClosed, timer, &PracticeTimer::stop);
 }
 
 // --- Start-up ----------------------------------------------------------------------
@@ -696,4 +740,45 @@ void TForm1::paintEvent(QPaintEvent* event)
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::Base));
     painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_sheets->state().SheetTitle);
+}
+
+// --- Study statistics ------------------------------------------------------------------
+
+void TForm1::openStatistics()
+{
+    const QDate today = QDateTime::fromMSecsSinceEpoch(xc::clock().nowMs()).date();
+    // The figures first: reading them is what may find a problem.
+    const std::optional<xc::StudyStatistics> figures = m_recorder->statistics(today);
+    auto* dialog = new StatisticsDialog(figures, m_recorder->problem(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &StatisticsDialog::practiseWrong, this, [this](qsizetype index, const QString& topic) {
+        xc::runGuarded([&] { practiseWrongOf(index, topic); });
+    });
+    dialog->open();
+}
+
+void TForm1::practiseWrongOf(qsizetype topicIndex, const QString& topic)
+{
+    // The topic where the record saw it, or by its caption if the tree has
+    // changed since; only an objective topic has a "做错" sheet.
+    const auto fits = [&](const xc::TopicNode* node) {
+        return node && node->CheckKind() == xc::TopicNode::RadioNode && node->TopicKind() == "T"
+            && xc::gbk::decode(node->Caption()) == topic;
+    };
+    xc::TopicNode* node = topicTree().nodeAt(topicIndex);
+    if (!fits(node)) {
+        node = nullptr;
+        topicTree().forEachNode([&](xc::TopicNode& n) {
+            if (!node && fits(&n))
+                node = &n;
+        });
+    }
+    if (!node)
+        return;
+    ModuleCommand(101, -1);
+    RzRadioButton2->setChecked(true);
+    fcTreeView1->selectNode(node);
+    fcTreeView1->scrollTo(m_topicModel->indexOf(node));
+    m_sheets->fcTreeView1Click();
 }

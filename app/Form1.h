@@ -10,6 +10,7 @@
 #include <memory>
 
 class DocumentView;
+class PracticeTimer;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -26,6 +27,7 @@ class QuestionTable;
 class SheetController;
 class SheetKeyboard;
 class SingleInstance;
+class StudyRecorder;
 class TopicTreeModel;
 class TopicTreeView;
 
@@ -64,6 +66,10 @@ public:
     xc::TopicTree& topicTree() { return m_progress.topicTree(); }
     xc::TopicTree& favoritesTree() { return m_progress.favoritesTree(); }
     SheetController& sheets() { return *m_sheets; }
+    StudyRecorder& recorder() { return *m_recorder; }
+    PracticeTimer& practiceTimer() { return *m_practiceTimer; }
+    // data/history.db, the study record.
+    QString historyFile() const;
     const QString& dataFolder() const { return m_dataFolder; }
     QString topicTreeFile() const;
     QString favoritesTreeFile() const;
@@ -96,6 +102,11 @@ private:
     bool restoreFromBackup(xc::ProgressBackups::File which);
     void backUpProgress();
     QRect titleRect() const;
+    // The menu's "学习统计".
+    void openStatistics();
+    // Opens the "做错" sheet of a topic in the practice module, as the
+    // module button, the status button and a click on the topic would.
+    void practiseWrongOf(qsizetype topicIndex, const QString& topic);
 
     QString m_dataFolder;
     QString m_instanceKey;
@@ -149,4 +160,6 @@ private:
     QMenu* AdvPopupMenu1 = nullptr;
     std::unique_ptr<SheetController> m_sheets;
     SheetKeyboard* m_keyboard = nullptr;
+    StudyRecorder* m_recorder = nullptr;
+    PracticeTimer* m_practiceTimer = nullptr;
 };

@@ -360,7 +360,8 @@ private slots:
         QStringList items;
         for (QAction* a : menu->actions())
             items << a->objectName() + u'=' + a->text();
-        QCOMPARE(items, (QStringList{u"N1=设置"_s, u"N2=帮助"_s, u"N3=关于"_s}));
+        // The three of the design, then the statistics view added after them.
+        QCOMPARE(items, (QStringList{u"N1=设置"_s, u"N2=帮助"_s, u"N3=关于"_s, u"N4=学习统计"_s}));
         const auto& button = form->Control(form->FindSystemButton(-5));
         QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(button.Left + 5, button.Top + 5));
         QCoreApplication::sendPostedEvents();
