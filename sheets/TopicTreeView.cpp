@@ -429,16 +429,23 @@ void TopicTreeView::fitColumn()
 void TopicTreeView::scheduleFit()
 {
     // A reset of the marks changes every node at once: fit once, after all.
+    // Before the first frame the fit waits for it: measuring every row's
+    // caption and counts loads glyphs of rows nobody sees yet, a sixth of the
+    // window's start-up.
     if (m_fitPending)
         return;
     m_fitPending = true;
-    QMetaObject::invokeMethod(this, &TopicTreeView::fitColumn, Qt::QueuedConnection);
+    if (m_painted)
+        QMetaObject::invokeMethod(this, &TopicTreeView::fitColumn, Qt::QueuedConnection);
 }
 
 void TopicTreeView::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);
-    fitColumn();
+    if (m_painted)
+        fitColumn();
+    else
+        scheduleFit();
 }
 
 bool TopicTreeView::viewportEvent(QEvent* event)
@@ -447,7 +454,13 @@ bool TopicTreeView::viewportEvent(QEvent* event)
     // line up at its edge.
     if (event->type() == QEvent::Resize)
         scheduleFit();
-    return QTreeView::viewportEvent(event);
+    const bool handled = QTreeView::viewportEvent(event);
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        if (m_fitPending)
+            QMetaObject::invokeMethod(this, &TopicTreeView::fitColumn, Qt::QueuedConnection);
+    }
+    return handled;
 }
 
 TopicNode* TopicTreeView::selectedNode() const

@@ -164,6 +164,7 @@ private:
 
     TopicTreeModel* m_model = nullptr;
     bool m_fitPending = false;
+    bool m_painted = false; // the first frame is on the screen
     bool m_singleExpand = false;
     // The node of a left press on a node, until its release.
     QPersistentModelIndex m_pressed;
