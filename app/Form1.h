@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/SkinForm.h"
+#include "store/DataLocation.h"
 #include "store/ProgressFiles.h"
 
 #include <QDateTime>
@@ -34,14 +35,19 @@ class CalculatorPanel;
 
 // The program's one window: the topic and favorites trees on the left, the
 // question area on the right, the calculator below it, in the self-painted
-// frame. The data folder and the single-instance key are arguments so tests
-// run the real form on a copy of the data beside a running program.
+// frame. Where the data lives and the single-instance key are arguments so
+// tests run the real form on a copy of the data beside a running program.
 class TForm1 : public TSkinForm
 {
     Q_OBJECT
 
 public:
+    // The database and the progress files in one folder.
     explicit TForm1(const QString& dataFolder = defaultDataFolder(), const QString& instanceKey = QString(),
+                    QWidget* parent = nullptr);
+    // The database and the progress files where the location says
+    // (xc::programDataLocation() for the real program).
+    explicit TForm1(const xc::DataLocation& location, const QString& instanceKey = QString(),
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -63,7 +69,9 @@ public:
     xc::TopicTree& topicTree() { return m_progress.topicTree(); }
     xc::TopicTree& favoritesTree() { return m_progress.favoritesTree(); }
     SheetController& sheets() { return *m_sheets; }
-    const QString& dataFolder() const { return m_dataFolder; }
+    const xc::DataLocation& dataLocation() const { return m_location; }
+    // Where tbh.txt, scj.txt and any later file of the candidate's live.
+    const QString& progressFolder() const { return m_location.progressFolder; }
     QString topicTreeFile() const;
     QString favoritesTreeFile() const;
     QString databaseFile() const;
@@ -93,7 +101,7 @@ private:
     void loadTrees();
     QRect titleRect() const;
 
-    QString m_dataFolder;
+    xc::DataLocation m_location;
     QString m_instanceKey;
     bool m_endRequested = false;
     int m_exitCode = 0;
