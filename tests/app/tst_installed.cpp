@@ -169,6 +169,25 @@ private slots:
         QCOMPARE(snapshotFolder(prefix()), prefixBefore);
     }
 
+    void aUserFolderThatCannotBeMadeEndsTheStart()
+    {
+        // XDG_DATA_HOME is a file: no folder below it, even for root.
+        QVERIFY(writeFile(dataHome(), QByteArray("a file")));
+        const auto prefixBefore = snapshotFolder(prefix());
+
+        QProcessEnvironment env = environment(true);
+        env.insert(u"XINGCE_ANSWER_BOXES"_s, u"yes"_s);
+        const Run run = start(env);
+        QVERIFY(run.finished);
+        QCOMPARE(run.code, 1);
+        const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts).filter(u"xingce: "_s);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(u"xingce: box Xingce: Cannot create file \"%1/tbh.txt\""_s.arg(userFolder(true))),
+                 qPrintable(lines[0]));
+        QCOMPARE(readFile(dataHome()), QByteArray("a file"));
+        QCOMPARE(snapshotFolder(prefix()), prefixBefore);
+    }
+
     void aDataFolderBesideTheProgramWins()
     {
         // A portable copy inside an installed prefix: its own folder, the user's untouched.
