@@ -3,18 +3,22 @@
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "calc/CalculatorPanel.h"
+#include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "common/ErrorGuard.h"
 #include "common/Failure.h"
 #include "common/Gbk.h"
 #include "sheets/DocumentView.h"
 #include "sheets/DropDownList.h"
+#include "sheets/PracticeTimer.h"
 #include "sheets/SheetController.h"
 #include "sheets/SheetKeyboard.h"
 #include "sheets/TopicTreeView.h"
 #include "skin/SkinMessages.h"
 #include "store/AtomicSave.h"
 #include "store/DatabaseOpening.h"
+#include "stats/StatisticsDialog.h"
+#include "stats/StudyRecorder.h"
 #include "store/QuestionDatabase.h"
 #include "xingce/Settings.h"
 
@@ -23,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +133,11 @@ QString TForm1::databaseFile() const
     return m_location.databaseFile;
 }
 
+QString TForm1::historyFile() const
+{
+    return m_location.progressFolder + u"/history.db"_s;
+}
+
 void TForm1::requestEnd(int exitCode)
 {
     if (m_endRequested)
@@ -184,7 +194,7 @@ void TForm1::buildControls()
     QFont treeFont(u"宋体"_s);
     treeFont.setPixelSize(15);
     m_topicModel = new TopicTreeModel(m_progress.topicTree(), this);
-    m_favoritesModel = new TopicTreeModel(m_progress.favoritesTree(), this);
+    m_favoritesModel = new TopicTreeModel(m_progress.favoritesTree(), this, TopicTreeModel::Content::Favorites);
     fcTreeView1 = new TopicTreeView(RzPanel2);
     fcTreeView1->setObjectName(u"fcTreeView1"_s);
     fcTreeView1->setFont(treeFont);
@@ -232,6 +242,15 @@ void TForm1::buildControls()
         meter->hide();
     }
     bar->addStretch(1);
+    auto* timerLabel = new QLabel(RzPanel6);
+    timerLabel->setObjectName(u"PracticeTimer"_s);
+    // A size smaller than the bar's: after the hand-in the clock says more.
+    QFont timerFont(u"宋体"_s);
+    timerFont.setPixelSize(12);
+    timerLabel->setFont(timerFont);
+    timerLabel->setTextFormat(Qt::PlainText);
+    bar->addWidget(timerLabel);
+    m_practiceTimer = new PracticeTimer(timerLabel, this);
     RzPanel7 = panel(u"RzPanel7"_s, RzPanel6);
     auto* practice = bareLayout<QHBoxLayout>(RzPanel7);
     practice->setSpacing(4);
@@ -301,7 +320,7 @@ void TForm1::buildControls()
     right->addWidget(RzPageControl1, 1);
     right->addStretch(0);
 
-    RzPanel8 = new xc::CalculatorPanel(RzPanel10);
+    RzPanel8 = new xc::CalculatorPanel(RzPanel10, xc::CalculatorPanel::Build::OnFirstShow);
     RzPanel8->setFixedHeight(182);
     RzPanel8->hide();
     right->addWidget(RzPanel8);
@@ -333,6 +352,9 @@ void TForm1::buildControls()
     const std::pair<const char*, QString> items[] = {{"N1", u"设置"_s}, {"N2", u"帮助"_s}, {"N3", u"关于"_s}};
     for (const auto& [name, text] : items)
         AdvPopupMenu1->addAction(text)->setObjectName(QString::fromLatin1(name));
+    QAction* N4 = AdvPopupMenu1->addAction(u"学习统计"_s);
+    N4->setObjectName(u"N4"_s);
+    connect(N4, &QAction::triggered, this, [this] { xc::runGuarded([this] { openStatistics(); }); });
 
     SheetWidgets w;
     w.form = this;
@@ -354,7 +376,7 @@ void TForm1::buildControls()
     w.RzComboBox2 = RzComboBox2;
     w.RzBut_save = RzBut_save;
     w.Memo1 = Memo1;
-    w.calculatorClearKey = RzPanel8->findChild<QAbstractButton*>(u"RzToolbarButton4"_s);
+    w.clearCalculator = [panel = RzPanel8] { panel->clear(); };
     m_sheets = std::make_unique<SheetController>(w, m_progress.topicTree(), m_progress.favoritesTree());
     m_keyboard = new SheetKeyboard(*m_sheets, w, this);
     m_keyboard->setObjectName(u"SheetKeyboard"_s);
@@ -408,6 +430,28 @@ void TForm1::buildControls()
     // An empty mark list opens no popup and reports no pick; its handler says so.
     connect(static_cast<DropDownList*>(RzComboBox2), &DropDownList::emptyListOpened, this,
             guarded([s] { s->RzComboBox2Click(); }));
+
+    // The study record and the practice clock follow the sheets.
+    m_recorder = new StudyRecorder(historyFile(), m_progress.topicTree(), this);
+    StudyRecorder* r = m_recorder;
+    connect(s, &SheetController::sheetOpened, r, &StudyRecorder::sheetOpened);
+    connect(s, &SheetController::sheetClosed, r, &StudyRecorder::sheetClosed);
+    connect(s, &SheetController::choiceMade, r, &StudyRecorder::choiceMade);
+    connect(s, &SheetController::choiceJudged, r, &StudyRecorder::choiceJudged);
+    connect(s, &SheetController::handedIn, r, &StudyRecorder::handedIn);
+    connect(s, &SheetController::saved, r, &StudyRecorder::saved);
+    m_topicModel->setActivityLookup(
+        [r](qsizetype index, const QByteArray& caption) { return r->lastPractised(index, caption); });
+    PracticeTimer* timer = m_practiceTimer;
+    connect(s, &SheetController::sheetOpened, timer,
+            [timer](SheetController::SheetType, qsizetype, bool practised, const QString&, int questions) {
+                if (practised)
+                    timer->start(questions);
+                else
+                    timer->stop();
+            });
+    connect(s, &SheetController::handedIn, timer, [timer] { timer->handIn(); });
+    connect(s, &SheetController::sheetClosed, timer, &PracticeTimer::stop);
 }
 
 // --- Start-up ----------------------------------------------------------------------
@@ -424,7 +468,7 @@ void TForm1::MusicResToFile(const QString& resName, const QString& resType, cons
     }
 }
 
-void TForm1::loadTrees()
+bool TForm1::loadTrees()
 {
     const auto showTree = [](TopicTreeView* view) {
         view->topicModel()->reset();
@@ -435,14 +479,53 @@ void TForm1::loadTrees()
     // first start; a failure shows as the tree file that cannot be created.
     if (m_location.createsProgressFolder())
         QDir().mkpath(m_location.progressFolder);
-    if (!QFileInfo::exists(topicTreeFile()))
-        MusicResToFile(u"SRC1"_s, u"FILE1"_s, topicTreeFile());
-    m_progress.loadTopicTree();
+    if (!loadTreeFile(xc::ProgressBackups::File::Topic))
+        return false;
     showTree(fcTreeView1);
-    if (!QFileInfo::exists(favoritesTreeFile()))
-        MusicResToFile(u"SRC2"_s, u"FILE2"_s, favoritesTreeFile());
-    m_progress.loadFavoritesTree();
+    if (!loadTreeFile(xc::ProgressBackups::File::Favorites))
+        return false;
     showTree(scj);
+    return true;
+}
+
+// One tree file, written from the carried copy when missing, then read. A
+// file that cannot be used shows its error box; then, when a backup of that
+// file loads, the candidate may take it instead of ending the program.
+bool TForm1::loadTreeFile(xc::ProgressBackups::File which)
+{
+    const bool topic = which == xc::ProgressBackups::File::Topic;
+    const auto load = [this, topic] {
+        const QString file = topic ? topicTreeFile() : favoritesTreeFile();
+        if (!QFileInfo::exists(file))
+            MusicResToFile(topic ? u"SRC1"_s : u"SRC2"_s, topic ? u"FILE1"_s : u"FILE2"_s, file);
+        if (topic)
+            m_progress.loadTopicTree();
+        else
+            m_progress.loadFavoritesTree();
+    };
+    if (xc::runGuarded(load))
+        return true;
+    return restoreFromBackup(which) && xc::runGuarded(load);
+}
+
+bool TForm1::restoreFromBackup(xc::ProgressBackups::File which)
+{
+    // A second copy leaves the files of the running one alone.
+    if (m_endRequested)
+        return false;
+    xc::ProgressBackups backups(m_progress);
+    const std::optional<xc::ProgressBackups::Backup> backup = backups.newestLoadable(which);
+    if (!backup)
+        return false;
+    const QString question =
+        u"是否从最近的备份恢复？\n备份时间：%1"_s.arg(backup->time.toString(u"yyyy-MM-dd HH:mm"_s));
+    if (xc::showMessage(question, SystemCaption, xc::MessageIcon::Question, xc::MessageButtons::YesNo)
+        != xc::MessageResult::Yes)
+        return false;
+    // The damaged file is kept beside the restored one, never deleted.
+    return xc::runGuarded([&] {
+        backups.restore(which, backup->stamp, xc::ProgressBackups::DamagedMarker, QDateTime::currentDateTime());
+    });
 }
 
 void TForm1::FormCreate()
@@ -458,9 +541,11 @@ void TForm1::FormCreate()
     if (!m_endRequested)
         xc::removeStaleTemporaries({topicTreeFile(), favoritesTreeFile()}, m_started);
 
-    // A tree file that cannot be used: its error box, then the end. The
-    // steps after the failed one do not run.
-    if (!xc::runGuarded([this] { loadTrees(); })) {
+    // A tree file that cannot be used (and is not restored from a backup):
+    // its error box, then the end. The steps after the failed one do not run.
+    bool loaded = false;
+    xc::runGuarded([&] { loaded = loadTrees(); });
+    if (!loaded) {
         requestEnd(ExitStartupFailure);
         return;
     }
@@ -480,7 +565,10 @@ void TForm1::FormCreate()
 void TForm1::FormShow()
 {
     // The database is taken over once the first frame is on screen
-    // (paintEvent), or at once when something needs it before that.
+    // (paintEvent), or at once when something needs it before that. The
+    // topic tree takes the keys from the start, so the keyboard alone can
+    // choose and open a topic.
+    fcTreeView1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TForm1::ensureDatabase()
@@ -547,9 +635,27 @@ bool TForm1::FormCloseQuery()
         return false;
     fcTreeView1->copyExpandedToNodes();
     scj->copyExpandedToNodes();
+    backUpProgress();
     m_progress.save();
     m_sheets->RzBmpButton5Click();
     return true;
+}
+
+// The files as the previous exit left them go into data/backup before they are
+// replaced; once a run, since a second Yes after a failed save would only push
+// an older backup out with a copy of the same files. Only files read in full
+// are worth keeping (and only then is anything saved). A failed backup is
+// told once and never keeps the progress from being saved.
+void TForm1::backUpProgress()
+{
+    if (m_backupTried || !m_progress.isLoaded())
+        return;
+    m_backupTried = true;
+    try {
+        xc::ProgressBackups(m_progress).backUp(QDateTime::currentDateTime());
+    } catch (const xc::Failure& failure) {
+        xc::showMessage(u"备份进度文件失败：%1"_s.arg(failure.message()), SystemCaption, xc::MessageIcon::Information);
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -589,6 +695,7 @@ void TForm1::ModuleCommand(int WParam, int)
         case 103: {
             SelectModule(103);
             RzPanel10->show();
+            RzPanel8->ensureBuilt();
             RzPanel8->show();
             if (auto* entry = RzPanel8->findChild<QLineEdit*>(u"RzEdit1"_s)) {
                 entry->setFocus();
@@ -642,4 +749,45 @@ void TForm1::paintEvent(QPaintEvent* event)
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::Base));
     painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_sheets->state().SheetTitle);
+}
+
+// --- Study statistics ------------------------------------------------------------------
+
+void TForm1::openStatistics()
+{
+    const QDate today = QDateTime::fromMSecsSinceEpoch(xc::clock().nowMs()).date();
+    // The figures first: reading them is what may find a problem.
+    const std::optional<xc::StudyStatistics> figures = m_recorder->statistics(today);
+    auto* dialog = new StatisticsDialog(figures, m_recorder->problem(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &StatisticsDialog::practiseWrong, this, [this](qsizetype index, const QString& topic) {
+        xc::runGuarded([&] { practiseWrongOf(index, topic); });
+    });
+    dialog->open();
+}
+
+void TForm1::practiseWrongOf(qsizetype topicIndex, const QString& topic)
+{
+    // The topic where the record saw it, or by its caption if the tree has
+    // changed since; only an objective topic has a "做错" sheet.
+    const auto fits = [&](const xc::TopicNode* node) {
+        return node && node->CheckKind() == xc::TopicNode::RadioNode && node->TopicKind() == "T"
+            && xc::gbk::decode(node->Caption()) == topic;
+    };
+    xc::TopicNode* node = topicTree().nodeAt(topicIndex);
+    if (!fits(node)) {
+        node = nullptr;
+        topicTree().forEachNode([&](xc::TopicNode& n) {
+            if (!node && fits(&n))
+                node = &n;
+        });
+    }
+    if (!node)
+        return;
+    ModuleCommand(101, -1);
+    RzRadioButton2->setChecked(true);
+    fcTreeView1->selectNode(node);
+    fcTreeView1->scrollTo(m_topicModel->indexOf(node));
+    m_sheets->fcTreeView1Click();
 }

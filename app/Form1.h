@@ -2,6 +2,7 @@
 
 #include "skin/SkinForm.h"
 #include "store/DataLocation.h"
+#include "store/ProgressBackups.h"
 #include "store/ProgressFiles.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class DocumentView;
+class PracticeTimer;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -26,6 +28,7 @@ class QuestionTable;
 class SheetController;
 class SheetKeyboard;
 class SingleInstance;
+class StudyRecorder;
 class TopicTreeModel;
 class TopicTreeView;
 
@@ -69,9 +72,14 @@ public:
     xc::TopicTree& topicTree() { return m_progress.topicTree(); }
     xc::TopicTree& favoritesTree() { return m_progress.favoritesTree(); }
     SheetController& sheets() { return *m_sheets; }
+    StudyRecorder& recorder() { return *m_recorder; }
+    PracticeTimer& practiceTimer() { return *m_practiceTimer; }
     const xc::DataLocation& dataLocation() const { return m_location; }
-    // Where tbh.txt, scj.txt and any later file of the candidate's live.
+    // Where tbh.txt, scj.txt, backup/, history.db and any later file of the
+    // candidate's live.
     const QString& progressFolder() const { return m_location.progressFolder; }
+    // history.db in the progress folder, the study record.
+    QString historyFile() const;
     QString topicTreeFile() const;
     QString favoritesTreeFile() const;
     QString databaseFile() const;
@@ -98,8 +106,16 @@ private:
     bool FormCloseQuery();
     void FormResize();
     void requestEnd(int exitCode);
-    void loadTrees();
+    bool loadTrees();
+    bool loadTreeFile(xc::ProgressBackups::File which);
+    bool restoreFromBackup(xc::ProgressBackups::File which);
+    void backUpProgress();
     QRect titleRect() const;
+    // The menu's "学习统计".
+    void openStatistics();
+    // Opens the "做错" sheet of a topic in the practice module, as the
+    // module button, the status button and a click on the topic would.
+    void practiseWrongOf(qsizetype topicIndex, const QString& topic);
 
     xc::DataLocation m_location;
     QString m_instanceKey;
@@ -108,6 +124,7 @@ private:
     bool m_shown = false;
     bool m_painted = false;
     bool m_databaseFailed = false;
+    bool m_backupTried = false;
     std::unique_ptr<SingleInstance> m_instance;
 
     xc::ProgressFiles m_progress;
@@ -152,4 +169,6 @@ private:
     QMenu* AdvPopupMenu1 = nullptr;
     std::unique_ptr<SheetController> m_sheets;
     SheetKeyboard* m_keyboard = nullptr;
+    StudyRecorder* m_recorder = nullptr;
+    PracticeTimer* m_practiceTimer = nullptr;
 };

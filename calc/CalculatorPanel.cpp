@@ -96,13 +96,36 @@ bool isEditingChord(const QKeyEvent* event)
 
 } // namespace
 
-CalculatorPanel::CalculatorPanel(QWidget* parent)
+CalculatorPanel::CalculatorPanel(QWidget* parent, Build when)
     : QFrame(parent)
 {
     setObjectName(u"RzPanel8"_s);
     setFrameShape(QFrame::NoFrame);
     setFixedHeight(PanelHeight);
+    if (when == Build::Now)
+        build();
+}
 
+void CalculatorPanel::ensureBuilt()
+{
+    if (!isBuilt())
+        build();
+}
+
+void CalculatorPanel::showEvent(QShowEvent* event)
+{
+    ensureBuilt();
+    QFrame::showEvent(event);
+}
+
+void CalculatorPanel::clear()
+{
+    if (m_clearKey)
+        m_clearKey->click();
+}
+
+void CalculatorPanel::build()
+{
     m_history = new QPlainTextEdit(this);
     m_history->setObjectName(u"Memo2"_s);
     m_history->setReadOnly(true);
@@ -186,6 +209,8 @@ void CalculatorPanel::buildKeypad(QWidget* keypad)
             key->setIconSize(QSize(keyLayout.width - 2, keyLayout.height - 2));
         }
         connect(key, &QToolButton::clicked, this, keyLayout.handler);
+        if (keyLayout.handler == &CalculatorPanel::RzToolbarButton4Click)
+            m_clearKey = key;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -26,9 +27,18 @@ class CalculatorPanel : public QFrame
     Q_OBJECT
 
 public:
-    explicit CalculatorPanel(QWidget* parent = nullptr);
+    // When the panel builds its keys: at once, or the first time it is shown
+    // (the main window hides it until the calculator is asked for, and its
+    // keys and fonts would otherwise be a tenth of the window's start-up).
+    enum class Build { Now, OnFirstShow };
+
+    explicit CalculatorPanel(QWidget* parent = nullptr, Build build = Build::Now);
 
     Calculator& calculator() { return m_calculator; }
+    void ensureBuilt();
+    bool isBuilt() const { return m_entry != nullptr; }
+    // The clear key, as a press on it; nothing to clear before the panel was built.
+    void clear();
 
 public slots:
     // Digits 1 to 9 and 0.
@@ -63,8 +73,10 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void build();
     void buildKeypad(QWidget* keypad);
     // Takes what was typed into the entry box, runs the key guarded, shows the result.
     void runKey(const std::function<void(Calculator&)>& key);
@@ -76,6 +88,7 @@ private:
     QPlainTextEdit* m_history = nullptr;
     QLineEdit* m_entry = nullptr;
     QComboBox* m_formats = nullptr;
+    QAbstractButton* m_clearKey = nullptr;
     qsizetype m_shownLines = 0;
 };
 

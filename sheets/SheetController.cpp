@@ -248,7 +248,7 @@ void SheetController::RzBmpButton5Click()
     m_w.RzPageControl1->hide();
     discardSheet();
     m_w.RzPanel8->hide();
-    m_w.calculatorClearKey->click();
+    m_w.clearCalculator();
     m_w.SMWJ->show();
     m_w.RzPanel6->hide();
     for (xc::TopicTree* tree : {&m_topicTree, &m_favoritesTree}) {
@@ -260,6 +260,7 @@ void SheetController::RzBmpButton5Click()
     repaintTrees();
     m_sheetNode = -1;
     m_favoritesSheetNode = -1;
+    emit sheetClosed();
 }
 
 void SheetController::RzBmpButton3Click()
@@ -297,7 +298,7 @@ QList<SheetController::Question> SheetController::findQuestions(QuestionTable* t
 void SheetController::prepareQuestionArea(bool showInstructions)
 {
     m_w.RzPanel8->hide();
-    m_w.calculatorClearKey->click();
+    m_w.clearCalculator();
     m_w.RzPanel10->show();
     m_w.RzPanel6->hide();
     m_w.SMWJ->setVisible(showInstructions);
@@ -324,6 +325,8 @@ TOptionGroup* SheetController::createQuestionControls(const SheetDescription& sh
     auto* group = new TOptionGroup(m_w.TabSheet2);
     group->setGeometry(0, 0, sheet.groupWidth, GroupHeight);
     group->setAutoFillBackground(true);
+    // Its own colour, not the background role it would take from the editor.
+    group->setBackgroundRole(QPalette::Window);
     QPalette pal = group->palette();
     pal.setColor(QPalette::Window, sheet.whiteGroup ? QColor(Qt::white) : pal.color(QPalette::Base));
     group->setPalette(pal);
@@ -506,8 +509,12 @@ void SheetController::RzBmpButton1Click()
         prepareQuestionArea(true);
         return;
     }
-    if (!buildDrawnSheet(*node, ObjectiveSheet))
+    if (!buildDrawnSheet(*node, ObjectiveSheet)) {
         m_sheetNode = -1;
+        return;
+    }
+    emit sheetOpened(SheetType::Objective, m_sheetNode, m_state.PracticeMode == u"1", m_state.StatusFilter,
+                     m_state.LastQuestionIndex + 1);
 }
 
 void SheetController::RzBmpButton6Click()
@@ -518,8 +525,11 @@ void SheetController::RzBmpButton6Click()
         prepareQuestionArea(true);
         return;
     }
-    if (buildDrawnSheet(*node, FavoritesSheet))
+    if (buildDrawnSheet(*node, FavoritesSheet)) {
         m_w.RzPanel7->hide();
+        emit sheetOpened(SheetType::Favorites, m_favoritesSheetNode, false, m_state.StatusFilter,
+                         m_state.LastQuestionIndex + 1);
+    }
 }
 
 void SheetController::RzBmpButton2Click()
@@ -571,6 +581,7 @@ void SheetController::RzBmpButton2Click()
     m_w.RzPanel7->hide();
     m_w.RzPanel8->hide();
     m_w.RzComboBox1->setCurrentIndex(0);
+    emit sheetOpened(SheetType::Reading, m_sheetNode, false, m_state.StatusFilter, m_state.LastQuestionIndex + 1);
 }
 
 // --- Judging -----------------------------------------------------------------------
@@ -578,10 +589,15 @@ void SheetController::RzBmpButton2Click()
 void SheetController::RadioClick(TOptionGroup* sender)
 {
     const int chosen = sender->ItemIndex();
-    if (chosen == -1 || m_state.PracticeMode != u"0")
+    if (chosen == -1)
         return;
+    if (m_state.PracticeMode != u"0") {
+        emit choiceMade(sender->TmND, sender->TmBH, chosen);
+        return;
+    }
     const bool right = QString::fromLatin1(sender->TmDA) == TOptionGroup::itemText(chosen);
     setMark(sender->TmND, right ? 1 : 2);
+    emit choiceJudged(sender->TmND, sender->TmBH, chosen, right);
 }
 
 void SheetController::QxClick(QAbstractButton* sender)
@@ -597,6 +613,7 @@ void SheetController::RzBmpButton4Click()
 {
     m_state.ExerciseRightList.clear();
     m_state.ExerciseWrongList.clear();
+    QList<GradedQuestion> graded;
     for (int n = 0; n <= m_state.LastQuestionIndex; ++n) {
         const QuestionControls* c = controls(n);
         if (!c)
@@ -607,10 +624,12 @@ void SheetController::RzBmpButton4Click()
         c->clear->setEnabled(false);
         c->explain->setEnabled(false);
         const int chosen = group->ItemIndex();
+        graded.append({n, group->TmBH, chosen, false});
         if (chosen == -1)
             continue;
         if (QString::fromLatin1(group->TmDA) == TOptionGroup::itemText(chosen)) {
             m_state.ExerciseRightList.append(group->TmBH);
+            graded.last().right = true;
             setMark(n, 1);
         } else {
             m_state.ExerciseWrongList.append(group->TmBH);
@@ -619,6 +638,7 @@ void SheetController::RzBmpButton4Click()
     }
     m_w.RzBut_save->setEnabled(true);
     sheetEditor()->setVScrollPos(0);
+    emit handedIn(graded);
 }
 
 // --- Saving ------------------------------------------------------------------------
@@ -631,6 +651,10 @@ void SheetController::RzBut_saveClick()
     if (!node)
         return;
     sheet::saveResults(*node, m_state.ExerciseRightList, m_state.ExerciseWrongList);
+    // The tree's counts show the move at once, behind the message.
+    if (m_w.fcTreeView1 && m_w.fcTreeView1->topicModel())
+        m_w.fcTreeView1->topicModel()->nodeChanged(node);
+    emit saved(m_sheetNode, m_state.ExerciseRightList, m_state.ExerciseWrongList);
     xc::showMessage(u"本次练习信息已保存！"_s, Caption);
     m_w.RzBut_save->setEnabled(false);
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
+#include <functional>
+
 #include <vector>
 
 class DocumentView;
@@ -50,7 +52,9 @@ struct SheetWidgets
     QComboBox* RzComboBox2 = nullptr;
     QPushButton* RzBut_save = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QAbstractButton* calculatorClearKey = nullptr; // RzToolbarButton4
+    // Presses the calculator's clear key RzToolbarButton4 (nothing to clear
+    // while the calculator was never opened).
+    std::function<void()> clearCalculator;
 };
 
 // The question sheets: the objective, reading and favorites sheets built from
@@ -62,6 +66,16 @@ class SheetController : public QObject
     Q_OBJECT
 
 public:
+    enum class SheetType { Objective, Reading, Favorites };
+    // One question as a hand-in graded it; choice -1 when unanswered.
+    struct GradedQuestion
+    {
+        int position = 0;
+        QByteArray number;
+        int choice = -1;
+        bool right = false;
+    };
+
     SheetController(const SheetWidgets& widgets, xc::TopicTree& topicTree, xc::TopicTree& favoritesTree,
                     QObject* parent = nullptr);
     ~SheetController() override;
@@ -120,6 +134,22 @@ public slots:
 signals:
     // SheetTitle changed; the form repaints its caption area.
     void titleChanged();
+
+    // What happens on a sheet, for whoever keeps track of it; the sheets work
+    // the same with no one listening. A sheet is opened once it is built, on
+    // the topic at topicIndex (the topic paired with the favorites node for
+    // a favorites sheet), and closed by the reset.
+    void sheetOpened(SheetController::SheetType type, qsizetype topicIndex, bool practice,
+                     const QString& statusFilter, int questions);
+    void sheetClosed();
+    // An option chosen on a practice sheet, judged only at the hand-in.
+    void choiceMade(int position, const QByteArray& number, int choice);
+    // An option chosen and judged at once (browse, reading and favorites sheets).
+    void choiceJudged(int position, const QByteArray& number, int choice, bool right);
+    // Every question of the sheet, in sheet order.
+    void handedIn(const QList<SheetController::GradedQuestion>& questions);
+    // The numbers a save moved, into the topic at topicIndex.
+    void saved(qsizetype topicIndex, const QList<QByteArray>& right, const QList<QByteArray>& wrong);
 
 private:
     // One question as it goes onto a sheet.

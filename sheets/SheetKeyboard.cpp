@@ -3,6 +3,7 @@
 #include "sheets/DocumentView.h"
 #include "sheets/OptionGroup.h"
 #include "sheets/SheetController.h"
+#include "sheets/TopicTreeView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,6 +37,7 @@ SheetKeyboard::SheetKeyboard(SheetController& sheets, const SheetWidgets& w, QOb
     , m_area(w.RzPanel10)
     , m_calculator(w.RzPanel8)
     , m_jumps(w.RzComboBox1)
+    , m_trees{w.fcTreeView1, w.scj}
     , m_handIn(w.form->findChild<QAbstractButton*>(u"RzBmpButton4"_s))
     , m_save(w.RzBut_save)
     , m_terminate(w.form->findChild<QAbstractButton*>(u"RzBmpButton3"_s))
@@ -109,25 +111,53 @@ void SheetKeyboard::refreshMark()
     group->setPalette(tinted);
 }
 
-bool SheetKeyboard::inQuestionArea(QObject* receiver) const
+SheetKeyboard::Area SheetKeyboard::areaOf(QObject* receiver) const
 {
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (!widget || widget->window() != m_form || QApplication::activeModalWidget())
-        return false;
+        return Area::None;
     // Typing in the calculator, or picking in a list, is theirs.
     if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget))
-        return false;
+        return Area::None;
     if (m_calculator && (widget == m_calculator || m_calculator->isAncestorOf(widget)))
-        return false;
-    return widget == m_area || m_area->isAncestorOf(widget);
+        return Area::None;
+    for (QWidget* tree : m_trees)
+        if (tree && (widget == tree || tree->isAncestorOf(widget)))
+            return Area::Tree;
+    return widget == m_area || m_area->isAncestorOf(widget) ? Area::Sheet : Area::None;
 }
 
 bool SheetKeyboard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && inQuestionArea(watched) && m_sheets.optionGroup(0)) {
-        if (handle(static_cast<QKeyEvent*>(event)))
-            return true;
+    if (event->type() != QEvent::KeyPress || !m_sheets.optionGroup(0))
+        return QObject::eventFilter(watched, event);
+    const Area area = areaOf(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (area == Area::Tree) {
+        // The tree keeps its own keys: moving, opening, folding.
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (!(key->modifiers() & Qt::ControlModifier))
+                return QObject::eventFilter(watched, event);
+            break;
+        default:
+            break;
+        }
     }
+    if (area != Area::None && handle(key))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 

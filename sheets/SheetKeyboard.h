@@ -22,7 +22,10 @@ struct SheetWidgets;
 // The current question is the one whose option group holds the focus, else the
 // first question whose number is at or below the top of the editor; its option
 // group is tinted so the candidate sees where a key will land. Tab keeps its
-// meaning; nothing is taken from the calculator or the drop-down lists.
+// meaning; nothing is taken from the calculator or the drop-down lists. In the
+// trees the arrows, Return and Space keep moving and opening topics, and the
+// other keys act on the open sheet, so a topic opened from the keyboard can be
+// answered at once.
 class SheetKeyboard : public QObject
 {
     Q_OBJECT
@@ -44,7 +47,8 @@ protected:
 
 private:
     bool handle(QKeyEvent* event);
-    bool inQuestionArea(QObject* receiver) const;
+    enum class Area { None, Sheet, Tree };
+    Area areaOf(QObject* receiver) const;
     void press(QAbstractButton* button);
     void jump(int step);
     void refreshMark();
@@ -54,6 +58,7 @@ private:
     QWidget* m_area;       // RzPanel10
     QWidget* m_calculator; // RzPanel8
     QComboBox* m_jumps;    // RzComboBox1
+    QWidget* m_trees[2];   // fcTreeView1, scj
     QAbstractButton* m_handIn;
     QAbstractButton* m_save;
     QAbstractButton* m_terminate;

@@ -4,10 +4,13 @@
 #include "store/TopicTree.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <utility>
 
@@ -16,10 +19,16 @@ using xc::TopicNode;
 
 // --- Model -------------------------------------------------------------------
 
-TopicTreeModel::TopicTreeModel(xc::TopicTree& tree, QObject* parent)
+TopicTreeModel::TopicTreeModel(xc::TopicTree& tree, QObject* parent, Content content)
     : QAbstractItemModel(parent)
     , m_tree(tree)
+    , m_content(content)
 {
+}
+
+bool TopicTreeModel::isTopic(const TopicNode& node)
+{
+    return node.CheckKind() == TopicNode::RadioNode && (node.TopicKind() == "T" || node.TopicKind() == "Y");
 }
 
 TopicNode* TopicTreeModel::node(const QModelIndex& index) const
@@ -42,14 +51,70 @@ void TopicTreeModel::reset()
 
 void TopicTreeModel::nodeChanged(const TopicNode* node)
 {
-    const QModelIndex index = indexOf(node);
-    if (index.isValid())
+    for (const TopicNode* n = node; n; n = n->parent()) {
+        const QModelIndex index = indexOf(n);
         emit dataChanged(index, index);
+    }
 }
 
 void TopicTreeModel::allNodesChanged()
 {
-    m_tree.forEachNode([this](TopicNode& node) { nodeChanged(&node); });
+    m_tree.forEachNode([this](TopicNode& node) {
+        const QModelIndex index = indexOf(&node);
+        emit dataChanged(index, index);
+    });
+}
+
+TopicTreeModel::Counts TopicTreeModel::countsOf(const TopicNode& node, bool withActivity) const
+{
+    Counts c;
+    if (m_content == Content::Topics && isTopic(node)) {
+        c.notDone = node.NotDoneList().size();
+        c.wrong = node.WrongList().size();
+        c.right = node.RightList().size();
+        c.topics = 1;
+        if (withActivity && m_activity)
+            c.lastPractised = m_activity(m_tree.absoluteIndexOf(&node), node.Caption());
+        return c;
+    }
+    if (m_content == Content::Favorites && node.CheckKind() == TopicNode::RadioNode) {
+        c.favorites = node.FavoriteList().size();
+        c.topics = 1;
+        return c;
+    }
+    for (qsizetype i = 0; i < node.childCount(); ++i) {
+        const Counts child = countsOf(*node.child(i), withActivity);
+        c.notDone += child.notDone;
+        c.wrong += child.wrong;
+        c.right += child.right;
+        c.favorites += child.favorites;
+        c.topics += child.topics;
+        c.lastPractised = std::max(c.lastPractised, child.lastPractised);
+    }
+    return c;
+}
+
+QString TopicTreeModel::toolTip(const TopicNode& node) const
+{
+    QString tip = xc::gbk::decode(node.Caption());
+    if (m_content == Content::Favorites) {
+        if (node.CheckKind() != TopicNode::RadioNode)
+            if (const Counts c = countsOf(node, false); c.favorites > 0)
+                tip += u"\n收藏 %1 题"_s.arg(c.favorites);
+        return tip;
+    }
+    const Counts c = countsOf(node, true);
+    if (c.topics == 0)
+        return tip;
+    tip += u"\n未做 %1 · 做错 %2 · 做对 %3"_s.arg(c.notDone).arg(c.wrong).arg(c.right);
+    const qsizetype done = c.right + c.wrong;
+    tip += done > 0 ? u"\n正确率 %1%"_s.arg(qRound(100.0 * double(c.right) / double(done))) : u"\n正确率 —"_s;
+    if (m_activity) {
+        tip += c.lastPractised > 0
+            ? u"\n上次练习 "_s + QDateTime::fromMSecsSinceEpoch(c.lastPractised).toString(u"yyyy-MM-dd HH:mm"_s)
+            : u"\n尚未练习"_s;
+    }
+    return tip;
 }
 
 QModelIndex TopicTreeModel::index(int row, int column, const QModelIndex& parent) const
@@ -91,8 +156,25 @@ QVariant TopicTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return xc::gbk::decode(n->Caption());
+    case Qt::ToolTipRole:
+        return toolTip(*n);
+    case NotDoneCountRole:
+    case WrongCountRole:
+    case RightCountRole: {
+        if (m_content != Content::Topics)
+            return {};
+        const Counts c = countsOf(*n, false);
+        if (c.topics == 0)
+            return {};
+        return int(role == NotDoneCountRole ? c.notDone : role == WrongCountRole ? c.wrong : c.right);
+    }
+    case FavoriteCountRole: {
+        if (m_content != Content::Favorites || n->CheckKind() == TopicNode::RadioNode)
+            return {};
+        const Counts c = countsOf(*n, false);
+        return c.favorites > 0 ? QVariant(int(c.favorites)) : QVariant();
+    }
     case ImageIndexRole:
         return n->ImageIndex();
     case SelectedIndexRole:
@@ -111,7 +193,85 @@ QVariant TopicTreeModel::data(const QModelIndex& index, int role) const
 namespace {
 constexpr int PictureSize = 16;
 constexpr int Gap = 3;
+constexpr int RadioSize = 13;
+// Between the caption and the counts at the least, and after the counts.
+constexpr int CountsGap = 10;
+constexpr int CountsMargin = 4;
+const QString CountsSeparator = u" · "_s;
 } // namespace
+
+QColor TopicTreeDelegate::wrongColor()
+{
+    return QColor(210, 40, 36);
+}
+
+QFont TopicTreeDelegate::countsFont(const QFont& rowFont)
+{
+    QFont font = rowFont;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(9, font.pixelSize() - 2));
+    else
+        font.setPointSizeF(std::max(7.0, font.pointSizeF() * 0.87));
+    return font;
+}
+
+namespace {
+
+// Where a row of the tree column starts in the unscrolled view: its indentation.
+int rowIndent(const QTreeView& view, const QModelIndex& index)
+{
+    int depth = view.rootIsDecorated() ? 1 : 0;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        ++depth;
+    return depth * view.indentation();
+}
+
+} // namespace
+
+TopicTreeDelegate::RowLayout TopicTreeDelegate::rowLayout(const QStyleOptionViewItem& option,
+                                                          const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const auto* view = qobject_cast<const QTreeView*>(opt.widget);
+    // Measured for a size hint, the row has no place yet: put it where the
+    // unscrolled view puts it.
+    const bool measuring = !opt.rect.isValid();
+    if (measuring)
+        opt.rect = QRect(view ? rowIndent(*view, index) : 0, 0, 1, PictureSize + 4);
+    RowLayout layout;
+    layout.captionText = opt.text;
+    QRect rect = opt.rect.adjusted(2, 0, 0, 0);
+    if (index.data(TopicTreeModel::CheckKindRole).toInt() == 2)
+        rect.setLeft(rect.left() + RadioSize + Gap);
+    rect.setLeft(rect.left() + PictureSize + Gap);
+    layout.caption = QRect(rect.left(), rect.top(), opt.fontMetrics.horizontalAdvance(opt.text), rect.height());
+
+    if (const QVariant notDone = index.data(TopicTreeModel::NotDoneCountRole); notDone.isValid()) {
+        layout.countTexts = {notDone.toString(), index.data(TopicTreeModel::WrongCountRole).toString(),
+                             index.data(TopicTreeModel::RightCountRole).toString()};
+    } else if (const QVariant favorites = index.data(TopicTreeModel::FavoriteCountRole); favorites.isValid()) {
+        layout.countTexts = {favorites.toString()};
+    }
+    if (!layout.hasCounts())
+        return layout;
+    const int width = QFontMetrics(countsFont(opt.font)).horizontalAdvance(layout.countTexts.join(CountsSeparator));
+    const int afterCaption = layout.caption.right() + 1 + CountsGap;
+    int left = afterCaption;
+    if (view) {
+        // Lined up at the right edge of the unscrolled view where the caption
+        // leaves room; otherwise whole beyond that edge, never cut by it, to
+        // be scrolled to (a cut "8 · 3" would read as other numbers).
+        const int edge = view->viewport()->width() - (measuring ? 0 : view->horizontalScrollBar()->value());
+        const int lined = edge - CountsMargin - width;
+        left = lined >= afterCaption ? lined : std::max(afterCaption, edge + CountsGap);
+    } else if (!measuring) {
+        left = std::max(afterCaption, opt.rect.right() + 1 - CountsMargin - width);
+    }
+    layout.counts = QRect(left, rect.top(), width, rect.height());
+    layout.width = layout.counts.right() + 1 + CountsMargin - opt.rect.left();
+    return layout;
+}
 
 TopicTreeDelegate::TopicTreeDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
@@ -134,6 +294,9 @@ QSize TopicTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), PictureSize + 4));
     size.setWidth(size.width() + 2 * (PictureSize + Gap));
+    const RowLayout layout = rowLayout(option, index);
+    if (layout.hasCounts())
+        size.setWidth(std::max(size.width(), layout.width));
     return size;
 }
 
@@ -153,11 +316,11 @@ void TopicTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QRect rect = opt.rect.adjusted(2, 0, 0, 0);
     if (index.data(TopicTreeModel::CheckKindRole).toInt() == 2) {
         QStyleOptionButton radio;
-        radio.rect = QRect(rect.left(), rect.top() + (rect.height() - 13) / 2, 13, 13);
+        radio.rect = QRect(rect.left(), rect.top() + (rect.height() - RadioSize) / 2, RadioSize, RadioSize);
         radio.state = QStyle::State_Enabled
             | (index.data(TopicTreeModel::CheckMarkRole).toBool() ? QStyle::State_On : QStyle::State_Off);
         style->drawPrimitive(QStyle::PE_IndicatorRadioButton, &radio, painter, widget);
-        rect.setLeft(rect.left() + 13 + Gap);
+        rect.setLeft(rect.left() + RadioSize + Gap);
     }
     const bool selected = opt.state & QStyle::State_Selected;
     const int pictureIndex = index.data(selected ? TopicTreeModel::SelectedIndexRole
@@ -170,11 +333,48 @@ void TopicTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     rect.setLeft(rect.left() + PictureSize + Gap);
 
     const QPalette::ColorGroup group = (opt.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    const RowLayout layout = rowLayout(option, index);
     painter->save();
     painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    const QString text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, rect.width());
-    painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, text);
+    const QColor textColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    painter->setPen(textColor);
+    // Text is drawn at its baseline, with no layout on the way: a tree of
+    // hundreds of rows repaints within a frame.
+    const auto baseline = [&](const QFontMetrics& fm) {
+        return rect.top() + (rect.height() + fm.ascent() - fm.descent()) / 2;
+    };
+    // The view fits its column to every caption; only a row drawn narrower
+    // than its size hint elsewhere needs eliding.
+    const int room = (layout.hasCounts() ? layout.counts.left() - CountsGap : opt.rect.right() + 1) - rect.left();
+    const QString caption = layout.caption.width() <= room
+        ? opt.text
+        : opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, std::max(room, 0));
+    painter->drawText(QPoint(rect.left(), baseline(opt.fontMetrics)), caption);
+
+    if (layout.hasCounts()) {
+        const QFont font = countsFont(opt.font);
+        const QFontMetrics fm(font);
+        painter->setFont(font);
+        QColor muted = textColor;
+        if (!selected)
+            muted.setAlpha(150);
+        const QColor wrong = selected && (opt.state & QStyle::State_HasFocus) ? textColor : wrongColor();
+        // "15 · ", "3" in the wrong mark's colour, " · 7"; or a favorites count alone.
+        QList<std::pair<QString, QColor>> pieces;
+        if (layout.countTexts.size() == 3)
+            pieces = {{layout.countTexts[0] + CountsSeparator, muted},
+                      {layout.countTexts[1], wrong},
+                      {CountsSeparator + layout.countTexts[2], muted}};
+        else
+            pieces = {{layout.countTexts.join(CountsSeparator), muted}};
+        int x = layout.counts.left();
+        const int y = baseline(fm);
+        for (const auto& [piece, colour] : pieces) {
+            painter->setPen(colour);
+            painter->drawText(QPoint(x, y), piece);
+            x += fm.horizontalAdvance(piece);
+        }
+    }
     painter->restore();
 }
 
@@ -193,6 +393,12 @@ TopicTreeView::TopicTreeView(QWidget* parent)
     setExpandsOnDoubleClick(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new TopicTreeDelegate(this));
+    // One column as wide as the widest row: a long caption with its counts
+    // scrolls sideways instead of being cut.
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QTreeView::expanded, this, &TopicTreeView::scheduleFit);
+    connect(this, &QTreeView::collapsed, this, &TopicTreeView::scheduleFit);
     // The selection shows only while the tree has the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Inactive, QPalette::Base));
@@ -204,6 +410,44 @@ void TopicTreeView::setTopicModel(TopicTreeModel* model)
 {
     m_model = model;
     setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::dataChanged, this, &TopicTreeView::scheduleFit);
+    connect(model, &QAbstractItemModel::modelReset, this, &TopicTreeView::scheduleFit);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TopicTreeView::scheduleFit);
+    fitColumn();
+}
+
+void TopicTreeView::fitColumn()
+{
+    m_fitPending = false;
+    if (!model())
+        return;
+    setColumnWidth(0, std::max(viewport()->width(), neededWidth()));
+}
+
+void TopicTreeView::scheduleFit()
+{
+    // A reset of the marks changes every node at once: fit once, after all.
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(this, &TopicTreeView::fitColumn, Qt::QueuedConnection);
+}
+
+void TopicTreeView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    fitColumn();
+}
+
+bool TopicTreeView::viewportEvent(QEvent* event)
+{
+    // A scroll bar that comes or goes changes the viewport alone; the counts
+    // line up at its edge.
+    if (event->type() == QEvent::Resize)
+        scheduleFit();
+    return QTreeView::viewportEvent(event);
 }
 
 TopicNode* TopicTreeView::selectedNode() const

@@ -148,8 +148,7 @@ SkinPicture TSkinForm::LoadSkinPicture(const QString& ResName, const QString& Re
     if (normal.isNull())
         return {};
     const QString doubledPath = path + u"@2X"_s;
-    QImage doubled = QFile::exists(doubledPath) ? readPicture(doubledPath) : QImage();
-    return SkinPicture(std::move(normal), std::move(doubled));
+    return SkinPicture(std::move(normal), QFile::exists(doubledPath) ? doubledPath : QString());
 }
 
 void TSkinForm::SetBackground(const QString& ResName, const QString& ResType, int X, int Y,

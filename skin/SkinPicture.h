@@ -14,11 +14,16 @@ class SkinPicture
 public:
     SkinPicture() = default;
     explicit SkinPicture(QImage normal, QImage doubled = {});
+    // The picture now, and its companion at twice the pixels from
+    // `doubledPath` only when a high-density device first asks for it: on a
+    // plain screen the larger picture is never decoded (the background's alone
+    // would cost a tenth of the start-up).
+    SkinPicture(QImage normal, QString doubledPath);
 
     bool isNull() const { return m_normal.isNull(); }
     int width() const { return m_normal.width(); }
     int height() const { return m_normal.height(); }
-    bool hasDoubled() const { return !m_doubled.isNull(); }
+    bool hasDoubled() const { return !doubled().isNull(); }
     const QImage& image() const { return m_normal; }
 
     // Draws the part `source` of the picture into `target`, taking the
@@ -27,6 +32,9 @@ public:
     void draw(QPainter& painter, const QRectF& target, const QRectF& source) const;
 
 private:
+    const QImage& doubled() const;
+
     QImage m_normal;
-    QImage m_doubled;
+    mutable QImage m_doubled;
+    mutable QString m_doubledPath; // still to be read
 };

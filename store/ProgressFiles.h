@@ -22,6 +22,7 @@ public:
     TopicTree& favoritesTree() { return m_favoritesTree; }
     const QString& topicTreeFile() const { return m_topicTreeFile; }
     const QString& favoritesTreeFile() const { return m_favoritesTreeFile; }
+    const QByteArray& favoritesKey() const { return m_favoritesKey; }
 
     // Reads tbh.txt and fills every node's right and wrong lists from their
     // stored texts. Raises a Failure with the file's message; the tree stays

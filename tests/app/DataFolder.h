@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/Failure.h"
+#include "store/ProtectedTreeFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -41,4 +44,23 @@ inline QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The bytes with one bit of the byte at `at` changed: a damaged file.
+inline QByteArray flipped(QByteArray bytes, qsizetype at)
+{
+    bytes[at] = char(bytes[at] ^ 0x10);
+    return bytes;
+}
+
+// The message the loader gives for a tree file's bytes: the error box must say the same.
+inline QString loaderMessage(const QByteArray& bytes, const QByteArray& key)
+{
+    xc::TopicTree tree;
+    try {
+        xc::ProtectedTreeFile::decode(tree, bytes, key);
+    } catch (const xc::Failure& failure) {
+        return failure.message();
+    }
+    return QStringLiteral("(loads)");
 }

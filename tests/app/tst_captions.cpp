@@ -3,10 +3,13 @@
 // program really uses. CTest runs this at 100 % and at 200 % scale.
 #include "FormFixture.h"
 
+#include "common/Clock.h"
 #include "sheets/OptionGroup.h"
+#include "sheets/PracticeTimer.h"
 #include "sheets/SheetController.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -132,6 +135,30 @@ private slots:
         FormFixture::clickNode(child<TopicTreeView>(u"scj"_s), favorites);
         QVERIFY(child<QPushButton>(u"tsc10"_s)->isVisibleTo(m_form.get()));
         checkOpenSheet();
+    }
+
+    void thePracticeClockBeforeAndAfterTheHandIn()
+    {
+        // The longest times the clock shows: past an hour, and three-digit
+        // seconds per question.
+        xc::ManualClock clock;
+        xc::ScopedClock scope(&clock);
+        FormFixture::clickModule(*m_form, 101);
+        FormFixture::clickNode(child<TopicTreeView>(u"fcTreeView1"_s), topic(u"数字推理"_s));
+        auto* label = child<QLabel>(u"PracticeTimer"_s);
+        clock.advanceSeconds(99 * 60 + 59);
+        QVERIFY(QMetaObject::invokeMethod(&m_form->practiceTimer().ticker(), "timeout"));
+        QTRY_VERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        QTest::mouseClick(child<QPushButton>(u"RzBmpButton4"_s), Qt::LeftButton);
+        QVERIFY(label->isVisibleTo(m_form.get()));
+        QTRY_VERIFY2(label->width() >= label->sizeHint().width() && label->height() >= label->sizeHint().height(),
+                     qPrintable(u"%1: %2 x %3 < %4 x %5"_s.arg(label->text())
+                                    .arg(label->width())
+                                    .arg(label->height())
+                                    .arg(label->sizeHint().width())
+                                    .arg(label->sizeHint().height())));
+        QStringList problems = clipped(child<QWidget>(u"RzPanel6"_s), m_form.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
     }
 };
 

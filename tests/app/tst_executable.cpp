@@ -19,12 +19,6 @@ namespace {
 const QString Executable = QStringLiteral(XINGCE_BINARY_DIR "/bin/xingce");
 const QString BuiltData = QStringLiteral(XINGCE_BINARY_DIR "/bin/data");
 
-QByteArray flipped(QByteArray bytes, qsizetype at)
-{
-    bytes[at] = char(bytes[at] ^ 0x10);
-    return bytes;
-}
-
 struct Outcome
 {
     bool finished = false;

@@ -4,11 +4,14 @@
 #include "calc/CalculatorPanel.h"
 #include "common/ErrorGuard.h"
 #include "sheets/DocumentView.h"
+#include "sheets/OptionGroup.h"
 #include "sheets/SheetController.h"
 #include "store/ProtectedTreeFile.h"
 #include "xingce/Settings.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,6 +124,40 @@ private slots:
         QCOMPARE(FormFixture::read(form->topicTreeFile()), before);
     }
 
+    void anInstalledCopyKeepsEveryFileOfTheCandidateInTheProgressFolder()
+    {
+        // The database where an installation has it; progress in a user folder not made yet.
+        FormFixture f;
+        QTemporaryDir home;
+        xc::DataLocation location;
+        location.mode = xc::DataLocation::Mode::Installed;
+        location.databaseFile = f.path(u"gwygk.docx"_s);
+        location.progressFolder = home.path() + u"/share/org.example.Test"_s;
+        {
+            TForm1 form(location, f.key);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QVERIFY(form.databaseOpen());
+            QCOMPARE(form.topicTreeFile(), location.progressFolder + u"/tbh.txt"_s);
+            QCOMPARE(FormFixture::read(form.topicTreeFile()), resource(":/FILE1/SRC1"));
+            QCOMPARE(FormFixture::read(form.favoritesTreeFile()), resource(":/FILE2/SRC2"));
+            // An answer goes into the study record, the exit into a backup.
+            FormFixture::clickNode(form.findChild<TopicTreeView*>(u"fcTreeView1"_s),
+                                   FormFixture::node(form.topicTree(), u"数字推理"_s));
+            QVERIFY(form.sheets().optionGroup(0));
+            QTest::mouseClick(form.sheets().optionGroup(0)->button(0), Qt::LeftButton);
+            f.dialogs.answerNext(xc::MessageResult::Yes);
+            QVERIFY(form.close());
+        }
+        QCOMPARE(f.dialogs.texts(), QStringList{u"您确定要退出吗？"_s});
+        const QDir progress(location.progressFolder);
+        QVERIFY(progress.exists(u"history.db"_s));
+        QVERIFY(!QDir(progress.filePath(u"backup"_s)).isEmpty());
+        // Nothing of the candidate's beside the database.
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{u"gwygk.docx"_s});
+    }
+
     void exitAnsweredYesWritesBothTreesAndARestartRestoresThem()
     {
         FormFixture f;
@@ -160,7 +197,11 @@ private slots:
         f.dialogs.answerNext(xc::MessageResult::Yes);
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
-        QCOMPARE(f.dialogs.count(), 2);
+        // The question, the notice that the folder could not be backed up, the error box.
+        QCOMPARE(f.dialogs.count(), 3);
+        QVERIFY2(f.dialogs.shown().at(1).text.startsWith(u"备份进度文件失败："_s)
+                     && f.dialogs.shown().at(1).text.contains(u"tbh.txt"_s),
+                 qPrintable(f.dialogs.shown().at(1).text));
         QCOMPARE(f.dialogs.last().icon, xc::MessageIcon::Error);
         QCOMPARE(f.dialogs.last().caption, xc::applicationTitle());
         QVERIFY(f.dialogs.last().text.contains(u"tbh.txt"_s));
@@ -200,6 +241,10 @@ private slots:
             QVERIFY(!form->close());
         }
         QVERIFY(form->isVisible());
+        // The backup failed first, was told, and did not stop the save from being tried.
+        QCOMPARE(f.dialogs.count(), 3);
+        QCOMPARE(f.dialogs.shown().at(1).icon, xc::MessageIcon::Information);
+        QVERIFY2(f.dialogs.shown().at(1).text.startsWith(u"备份进度文件失败："_s), qPrintable(f.dialogs.shown().at(1).text));
         QCOMPARE(f.dialogs.last().icon, xc::MessageIcon::Error);
         QVERIFY2(f.dialogs.last().text.contains(u"tbh.txt: "_s), qPrintable(f.dialogs.last().text));
         // Nothing half written: the topic tree file is the old one, or (when
@@ -212,12 +257,69 @@ private slots:
         QCOMPARE(FormFixture::read(form->favoritesTreeFile()), favorites);
         QVERIFY(QDir(f.dir.path()).entryList({u".*saving*"_s}, QDir::Files | QDir::Hidden).isEmpty());
 
-        // The fault cleared, a second Yes saves.
+        // The fault cleared, a second Yes saves. The backup is not tried again:
+        // its failure was told once, and the files are still those it failed on.
         f.dialogs.answerNext(xc::MessageResult::Yes);
         QVERIFY(form->close());
+        QCOMPARE(f.dialogs.count(), 4);
+        QCOMPARE(QDir(f.path(u"backup"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
         xc::ProtectedTreeFile::LoadFromProtectedFile(onDisk, form->topicTreeFile(), QByteArray());
         onDisk.forEachNode([](xc::TopicNode& n) { n.fillListsFromTexts(); });
         QCOMPARE(FormFixture::node(onDisk, u"数字推理"_s)->RightList(), QList<QByteArray>{"30101"});
+    }
+
+    void aRealFullDiskAtExitKeepsTheFilesAndASecondYesSaves()
+    {
+        // A size-limited tmpfs, where the machine allows mounting one (root).
+        QTemporaryDir mountPoint;
+        const QString db = FormFixture::builtDatabase();
+        const qint64 size = (QFileInfo(db).size() / 4096 + 64) * 4096;
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=%1"_s.arg(size), u"tmpfs"_s,
+                                          mountPoint.path()})
+            != 0)
+            QSKIP("no size-limited tmpfs can be mounted here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mountPoint.path()}); });
+        const QString folder = mountPoint.path();
+        QVERIFY(QFile::copy(db, folder + u"/gwygk.docx"_s));
+
+        xc::ScriptedDialogs dialogs;
+        xc::ScopedDialogs scope(&dialogs);
+        auto form = std::make_unique<TForm1>(folder, u"xingce-test-"_s + QUuid::createUuid().toString());
+        form->show();
+        QVERIFY(form->databaseOpen());
+        xc::TopicNode* topic = FormFixture::node(form->topicTree(), u"数字推理"_s);
+        topic->RightList() = {"30101"};
+        topic->rebuildListTexts();
+        const QByteArray topicBefore = FormFixture::read(form->topicTreeFile());
+        const QByteArray favoritesBefore = FormFixture::read(form->favoritesTreeFile());
+
+        // Fill the disk to the last byte.
+        QFile filler(folder + u"/filler"_s);
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+
+        dialogs.answerNext(xc::MessageResult::Yes);
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(dialogs.last().icon, xc::MessageIcon::Error);
+        QVERIFY2(dialogs.last().text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(dialogs.last().text));
+        QCOMPARE(FormFixture::read(form->topicTreeFile()), topicBefore);
+        QCOMPARE(FormFixture::read(form->favoritesTreeFile()), favoritesBefore);
+        QVERIFY(QDir(folder).entryList({u".*saving*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+
+        // Room again: the next Yes saves.
+        QVERIFY(QFile::remove(filler.fileName()));
+        dialogs.answerNext(xc::MessageResult::Yes);
+        QVERIFY(form->close());
+        xc::TopicTree onDisk;
+        xc::ProtectedTreeFile::LoadFromProtectedFile(onDisk, form->topicTreeFile(), QByteArray());
+        onDisk.forEachNode([](xc::TopicNode& n) { n.fillListsFromTexts(); });
+        QCOMPARE(FormFixture::node(onDisk, u"数字推理"_s)->RightList(), QList<QByteArray>{"30101"});
+        form.reset();
     }
 
     void moduleButtonsSwitchWhatTheWindowShows()
@@ -262,9 +364,13 @@ private slots:
         FormFixture::clickNode(tree, FormFixture::node(form->topicTree(), u"数字推理"_s));
         QVERIFY(visible(*form, "RzPageControl1"));
 
-        auto* entry = form->findChild<QLineEdit*>(u"RzEdit1"_s);
+        // The calculator builds its keys the first time it is opened.
+        QVERIFY(!form->findChild<QLineEdit*>(u"RzEdit1"_s));
+        QLineEdit* entry = nullptr;
         for (int twice = 0; twice < 2; ++twice) {
             FormFixture::clickModule(*form, 103);
+            entry = form->findChild<QLineEdit*>(u"RzEdit1"_s);
+            QVERIFY(entry);
             QVERIFY(visible(*form, "RzPanel8"));
             QCOMPARE(entry->text(), u"0"_s);
             QTest::keyClicks(entry, u"12+"_s);
@@ -289,7 +395,8 @@ private slots:
         QStringList items;
         for (QAction* a : menu->actions())
             items << a->objectName() + u'=' + a->text();
-        QCOMPARE(items, (QStringList{u"N1=设置"_s, u"N2=帮助"_s, u"N3=关于"_s}));
+        // The three of the design, then the statistics view added after them.
+        QCOMPARE(items, (QStringList{u"N1=设置"_s, u"N2=帮助"_s, u"N3=关于"_s, u"N4=学习统计"_s}));
         const auto& button = form->Control(form->FindSystemButton(-5));
         QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(button.Left + 5, button.Top + 5));
         QCoreApplication::sendPostedEvents();

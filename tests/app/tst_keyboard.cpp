@@ -7,7 +7,9 @@
 #include "sheets/SheetController.h"
 #include "sheets/SheetKeyboard.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,6 +126,27 @@ private slots:
                  (QStringList{u"收藏成功！"_s, u"收藏成功！"_s, u"此题已经收藏过了！"_s, u"此题已经收藏过了！"_s}));
     }
 
+    void theTopicTreeHasTheKeysFromTheStart()
+    {
+        Window w;
+        w.form = w.fixture->start();
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.tree()));
+        // The practice module keeps the keys in the tree.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(w.sheets().state().PracticeMode, u"1"_s);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.tree()));
+        // The tree took its first row on the focus; Down, Return: the first
+        // topic under the first part opens.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.tree()->selectedNode(), w.form->topicTree().nodeAt(1));
+        QVERIFY(w.sheets().optionGroup(0));
+    }
+
     void aPracticeSheetFromOpeningToSavingWithKeysAlone()
     {
         Window w;
@@ -141,12 +164,15 @@ private slots:
         QCOMPARE(w.sheets().state().SheetTitle, u"逻辑填空(练习)"_s);
         QCOMPARE(w.sheets().state().LastQuestionIndex, 19);
 
-        // Every question answered A, one after the other; the marks stay plain until hand-in.
+        // Every question answered A, one after the other, the focus still in
+        // the tree (the sheet takes the keys the tree does not need); the marks
+        // stay plain until hand-in.
         for (int n = 0; n < 20; ++n) {
-            w.key(Qt::Key_1);
+            QTest::keyClick(w.tree(), Qt::Key_1);
             QCOMPARE(w.sheets().optionGroup(n)->ItemIndex(), 0);
-            w.key(Qt::Key_J);
+            QTest::keyClick(w.tree(), Qt::Key_J);
         }
+        QCOMPARE(w.tree()->selectedNode(), node); // J moved the sheet, not the tree
         QCOMPARE(SheetController::markOf(w.sheets().answerMark(0)), 0);
         w.key(Qt::Key_Return, Qt::ControlModifier);
         const ExerciseState& s = w.sheets().state();
@@ -214,6 +240,11 @@ private slots:
         QCOMPARE(keyboard->currentQuestion(), 42);
         QCOMPARE(editor->document().caret().item, s.numberItem(42));
         QVERIFY(w.sheets().optionGroup(41)->palette().color(QPalette::Window) != QColor(0xE3, 0xEE, 0xFF));
+        // The tint shows on the screen, beside the options.
+        TOptionGroup* marked = w.sheets().optionGroup(42);
+        QCoreApplication::processEvents();
+        const QImage shown = marked->grab().toImage();
+        QCOMPARE(QColor(shown.pixel(shown.width() - 3, shown.height() / 2)), QColor(0xE3, 0xEE, 0xFF));
     }
 };
 

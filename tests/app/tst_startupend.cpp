@@ -4,6 +4,7 @@
 // event loop, the real message boxes and the real end path of main().
 #include "BoxAnswerer.h"
 #include "DataFolder.h"
+#include "ProgramRun.h"
 
 #include "app/Fonts.h"
 #include "app/Form1.h"
@@ -35,24 +36,6 @@ QString builtDatabase()
     return QStringLiteral(XINGCE_BINARY_DIR "/bin/data/gwygk.docx");
 }
 
-// The message the loader gives for a tree file's bytes: the error box must say the same.
-QString loaderMessage(const QByteArray& bytes, const QByteArray& key)
-{
-    xc::TopicTree tree;
-    try {
-        xc::ProtectedTreeFile::decode(tree, bytes, key);
-    } catch (const xc::Failure& failure) {
-        return failure.message();
-    }
-    return u"(loads)"_s;
-}
-
-QByteArray flipped(QByteArray bytes, qsizetype at)
-{
-    bytes[at] = char(bytes[at] ^ 0x10);
-    return bytes;
-}
-
 QByteArray randomBytes(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -75,19 +58,6 @@ bool dropTable(const QString& file, const char* table)
     return dropped;
 }
 
-bool anyWindowShown()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); });
-}
-
-struct RunResult
-{
-    int code = -1;
-    bool hung = false;
-    bool windowLeft = false;
-};
-
 } // namespace
 
 class TestStartupEnd : public QObject
@@ -109,33 +79,9 @@ class TestStartupEnd : public QObject
         QVERIFY(writeFile(path(u"scj.txt"_s), readFile(u":/FILE2/SRC2"_s)));
     }
 
-    // The program from construction to the end of its event loop, as main()
-    // runs it; `whileRunning` is called once the loop runs. A watchdog ends a
-    // loop that would never end.
     RunResult run(BoxAnswerer& boxes, const std::function<void(TForm1&)>& whileRunning = {})
     {
-        RunResult result;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, this, [&] {
-            result.hung = true;
-            QCoreApplication::exit(99);
-        });
-        watchdog.start(20000);
-        {
-            TForm1 form(m_data, m_key);
-            if (whileRunning)
-                QTimer::singleShot(0, &form, [&] { whileRunning(form); });
-            result.code = runMainWindow(form);
-            result.windowLeft = anyWindowShown();
-            // Whatever closes the window after an end (a desktop logout, a
-            // stray event) neither asks nor writes.
-            const qsizetype asked = boxes.boxes().size();
-            form.close();
-            if (boxes.boxes().size() != asked)
-                result.windowLeft = true;
-        }
-        return result;
+        return runProgram(m_data, m_key, boxes, whileRunning);
     }
 
 private slots:

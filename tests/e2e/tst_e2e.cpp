@@ -140,12 +140,19 @@ class TestEndToEnd : public QObject
         return false;
     }
 
-    bool closeWithYes()
+    // Closes the window with Yes; empty when the program then ended cleanly,
+    // else what went wrong.
+    QString closeWithYes()
     {
         click(CloseButton);
         if (!answerBox(u"系统提示"_s))
-            return false;
-        return m_program.waitForFinished(10000) && m_program.exitCode() == 0;
+            return u"no exit question"_s;
+        if (!m_program.waitForFinished(30000))
+            return u"the program did not end"_s;
+        if (m_program.exitStatus() != QProcess::NormalExit || m_program.exitCode() != 0)
+            return u"exit code %1: %2"_s.arg(m_program.exitCode())
+                .arg(QString::fromUtf8(m_program.readAllStandardError().right(2000)));
+        return {};
     }
 
     // The answer-mark pictures (the plain page) on the screen: where each
@@ -262,7 +269,8 @@ private slots:
         screenshot(u"handed-in"_s);
         click(Save);
         QVERIFY2(answerBox(u"系统提示"_s), "no box after saving");
-        QVERIFY2(closeWithYes(), "the program did not end with Yes");
+        const QString closed = closeWithYes();
+        QVERIFY2(closed.isEmpty(), qPrintable(closed));
 
         // The lists moved on disk: as many numbers left "not done" as were answered.
         const QJsonObject node = topicNode(data() + u"/tbh.txt"_s, QString(), 0, 0);
@@ -281,7 +289,8 @@ private slots:
         QVERIFY2(!questions.isEmpty(), "no question on the screen");
         click(questions.first() + ToFavorite);
         QVERIFY2(answerBox(u"系统提示"_s), "no box after 收藏");
-        QVERIFY2(closeWithYes(), "the program did not end with Yes");
+        const QString closed = closeWithYes();
+        QVERIFY2(closed.isEmpty(), qPrintable(closed));
 
         const QJsonObject node = topicNode(data() + u"/scj.txt"_s, QString::fromUtf8(xc::settings::FavoritesKeyUtf8), 0, 0);
         QCOMPARE(node[u"lines"_s].toArray().size(), 1);

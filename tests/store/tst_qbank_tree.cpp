@@ -1,4 +1,5 @@
 // Runs the built qbank: tree-dump and tree-build, and their error paths.
+#include "QbankRun.h"
 #include "TreeHelpers.h"
 
 #include "common/Gbk.h"
@@ -17,24 +18,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = QbankRun;
 
 Run qbank(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(XINGCE_BINARY_DIR "/bin/qbank"), args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runQbank(args);
 }
 
 // A tree as tree-dump prints it: every field given, in the form a load gives.

@@ -8,5 +8,7 @@ namespace qbank {
 
 int treeDump(const QStringList& args);
 int treeBuild(const QStringList& args);
+int backups(const QStringList& args);
+int restore(const QStringList& args);
 
 } // namespace qbank

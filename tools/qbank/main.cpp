@@ -49,6 +49,9 @@ const Command Commands[] = {
      onStandardStreams<qbank::aiken>},
     {u"tree-dump"_s, u"tree-dump FILE [--key KEY]"_s, u"print a tree file as JSON"_s, qbank::treeDump},
     {u"tree-build"_s, u"tree-build JSON OUT [--key KEY]"_s, u"write a tree file from JSON"_s, qbank::treeBuild},
+    {u"backups"_s, u"backups DATA"_s, u"list the progress backups in DATA/backup with their counts"_s, qbank::backups},
+    {u"restore"_s, u"restore DATA WHEN"_s, u"put the backup WHEN in place of tbh.txt and scj.txt (close xingce first)"_s,
+     qbank::restore},
 };
 
 QString usage()
@@ -61,6 +64,8 @@ QString usage()
     text += u"  %1  %2\n"_s.arg(u"--help"_s.leftJustified(34), u"show this help"_s);
     text += u"\nKEY is a tree file's key string: UTF-8 here, used as its GBK bytes (at most 32).\n"
             u"Without --key the empty key is used, the key of the topic tree file tbh.txt.\n"
+            u"DATA is the program's data folder; restore keeps the files it replaces beside them\n"
+            u"as tbh.txt.replaced-<time> and scj.txt.replaced-<time>.\n"
             u"Exit codes: 0 done, 1 failed (the message says why), 2 wrong arguments.\n"_s;
     return text;
 }
