@@ -86,10 +86,15 @@ QString instructionText()
 } // namespace
 
 TForm1::TForm1(const QString& dataFolder, const QString& instanceKey, QWidget* parent)
+    : TForm1(xc::DataLocation::inFolder(dataFolder), instanceKey, parent)
+{
+}
+
+TForm1::TForm1(const xc::DataLocation& location, const QString& instanceKey, QWidget* parent)
     : TSkinForm(parent)
-    , m_dataFolder(dataFolder)
+    , m_location(location)
     , m_instanceKey(instanceKey.isEmpty() ? xc::applicationTitle() : instanceKey)
-    , m_progress(dataFolder + u"/tbh.txt"_s, dataFolder + u"/scj.txt"_s, xc::settings::favoritesKey())
+    , m_progress(location.topicTreeFile(), location.favoritesTreeFile(), xc::settings::favoritesKey())
     , m_started(QDateTime::currentDateTime())
 {
     setObjectName(u"Form1"_s);
@@ -125,12 +130,12 @@ QString TForm1::favoritesTreeFile() const
 
 QString TForm1::databaseFile() const
 {
-    return m_dataFolder + u"/gwygk.docx"_s;
+    return m_location.databaseFile;
 }
 
 QString TForm1::historyFile() const
 {
-    return m_dataFolder + u"/history.db"_s;
+    return m_location.progressFolder + u"/history.db"_s;
 }
 
 void TForm1::requestEnd(int exitCode)
@@ -470,6 +475,10 @@ bool TForm1::loadTrees()
         view->setSingleExpand(true);
         view->expandAll();
     };
+    // An installed copy keeps progress in the user's own folder, made at the
+    // first start; a failure shows as the tree file that cannot be created.
+    if (m_location.createsProgressFolder())
+        QDir().mkpath(m_location.progressFolder);
     if (!loadTreeFile(xc::ProgressBackups::File::Topic))
         return false;
     showTree(fcTreeView1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/SkinForm.h"
+#include "store/DataLocation.h"
 #include "store/ProgressBackups.h"
 #include "store/ProgressFiles.h"
 
@@ -37,14 +38,19 @@ class CalculatorPanel;
 
 // The program's one window: the topic and favorites trees on the left, the
 // question area on the right, the calculator below it, in the self-painted
-// frame. The data folder and the single-instance key are arguments so tests
-// run the real form on a copy of the data beside a running program.
+// frame. Where the data lives and the single-instance key are arguments so
+// tests run the real form on a copy of the data beside a running program.
 class TForm1 : public TSkinForm
 {
     Q_OBJECT
 
 public:
+    // The database and the progress files in one folder.
     explicit TForm1(const QString& dataFolder = defaultDataFolder(), const QString& instanceKey = QString(),
+                    QWidget* parent = nullptr);
+    // The database and the progress files where the location says
+    // (xc::programDataLocation() for the real program).
+    explicit TForm1(const xc::DataLocation& location, const QString& instanceKey = QString(),
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -68,9 +74,12 @@ public:
     SheetController& sheets() { return *m_sheets; }
     StudyRecorder& recorder() { return *m_recorder; }
     PracticeTimer& practiceTimer() { return *m_practiceTimer; }
-    // data/history.db, the study record.
+    const xc::DataLocation& dataLocation() const { return m_location; }
+    // Where tbh.txt, scj.txt, backup/, history.db and any later file of the
+    // candidate's live.
+    const QString& progressFolder() const { return m_location.progressFolder; }
+    // history.db in the progress folder, the study record.
     QString historyFile() const;
-    const QString& dataFolder() const { return m_dataFolder; }
     QString topicTreeFile() const;
     QString favoritesTreeFile() const;
     QString databaseFile() const;
@@ -108,7 +117,7 @@ private:
     // module button, the status button and a click on the topic would.
     void practiseWrongOf(qsizetype topicIndex, const QString& topic);
 
-    QString m_dataFolder;
+    xc::DataLocation m_location;
     QString m_instanceKey;
     bool m_endRequested = false;
     int m_exitCode = 0;

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/Fonts.h"
 #include "app/Form1.h"
 #include "app/MessageBoxDialogs.h"
@@ -5,15 +6,41 @@
 #include "app/Translations.h"
 
 #include "common/Dialogs.h"
+#include "store/DataLocation.h"
+#include "xingce/Settings.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLoggingCategory>
 
 #include <thread>
 
+namespace {
+
+// Off by default; QT_LOGGING_RULES="xingce.data=true" shows where the data is.
+Q_LOGGING_CATEGORY(lcData, "xingce.data", QtWarningMsg)
+
+void logDataLocation(const xc::DataLocation& location)
+{
+    const QStringList lines = xc::describe(location).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+        qCInfo(lcData).noquote() << line.trimmed();
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(xc::settings::Version));
+    if (const std::optional<int> answered = answerInformationOptions(argc, argv))
+        return *answered;
+
     QApplication app(argc, argv);
+    if (const std::optional<int> refused = refuseUnknownArguments(QCoreApplication::arguments()))
+        return *refused;
+    // Wayland's app id, so the window belongs to the desktop entry; on X11
+    // the entry's StartupWMClass does the same.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(xc::settings::ApplicationId));
     // Qt's font database (a fontconfig scan of every installed font) fills
     // beside the window's construction; the window waits for it only when it
     // first lays out text. QFontDatabase is thread-safe.
@@ -23,7 +50,9 @@ int main(int argc, char* argv[])
     MessageBoxDialogs dialogs;
     xc::installDialogs(&dialogs);
 
-    TForm1 form;
+    const xc::DataLocation location = xc::programDataLocation();
+    logDataLocation(location);
+    TForm1 form(location);
     const int code = runMainWindow(form);
     fonts.join();
     return code;

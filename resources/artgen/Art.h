@@ -29,6 +29,13 @@ void addTreePictures(Pictures& out);  // image list il2
 void addMarkPictures(Pictures& out);  // answer marks
 void addKeyPictures(Pictures& out);   // calculator key signs
 
+// The program's icon for the desktop, drawn on a 256 x 256 canvas.
+inline constexpr int IconCanvas = 256;
+void drawAppIcon(QPainter& p);
+// The emblem of the title band (an open book and a tick in a ring) with its
+// centre at `c` and radius `r`; the icon shows it too.
+void drawLogo(QPainter& p, QPointF c, qreal r);
+
 // The picture at `scale` device pixels per logical pixel.
 QImage render(const Picture& picture, int scale);
 // "il2/00.png" -> "il2/00@2x.png"; a name without extension (the frame's

@@ -10,6 +10,8 @@ namespace {
 
 constexpr qreal BandHeight = 104;  // the module bar ends at row 99, the content starts at 104
 
+} // namespace
+
 // A round emblem: an open book with a tick above it, white on the band.
 void drawLogo(QPainter& p, QPointF c, qreal r)
 {
@@ -68,6 +70,8 @@ void drawLogo(QPainter& p, QPointF c, qreal r)
     p.drawPath(tick);
     p.restore();
 }
+
+namespace {
 
 // Background: the blue title band with the program's title and the emblem,
 // above a light blue gradient. The middle column (x 255..315) and the middle

@@ -1,6 +1,9 @@
 // Draws every picture of the program into a folder, at 1x and 2x:
 //   xingce_artgen OUTDIR [--sheet SHEET.png]
 // With --sheet it also writes a contact sheet of all pictures for review.
+//   xingce_artgen --icon OUTDIR
+// draws the desktop icon instead: 48.png, 128.png, 256.png and scalable.svg,
+// all from one drawing.
 #include "Art.h"
 
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QSvgGenerator>
 
 #include <cstdio>
 
@@ -89,14 +93,61 @@ QImage contactSheet(const Pictures& pictures)
     return sheet;
 }
 
+QImage iconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(qreal(size) / IconCanvas, qreal(size) / IconCanvas);
+    drawAppIcon(painter);
+    return image;
+}
+
+bool writeSvgIcon(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(QSize(IconCanvas, IconCanvas));
+    svg.setViewBox(QRect(0, 0, IconCanvas, IconCanvas));
+    svg.setTitle(u"行测刷题"_s);
+    svg.setDescription(u"The icon of xingce"_s);
+    QPainter painter;
+    if (!painter.begin(&svg))
+        return false;
+    painter.setRenderHints(QPainter::Antialiasing);
+    drawAppIcon(painter);
+    return painter.end() && file.commit();
+}
+
+int writeIcons(const QDir& out)
+{
+    for (int size : {48, 128, 256}) {
+        if (!writeImage(iconImage(size), out.filePath(u"%1.png"_s.arg(size)), false)) {
+            std::fprintf(stderr, "xingce_artgen: cannot write %s\n", qPrintable(out.filePath(u"%1.png"_s.arg(size))));
+            return 1;
+        }
+    }
+    if (!writeSvgIcon(out.filePath(u"scalable.svg"_s))) {
+        std::fprintf(stderr, "xingce_artgen: cannot write %s\n", qPrintable(out.filePath(u"scalable.svg"_s)));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == u"--icon"_s)
+        return QDir().mkpath(args.at(2)) ? writeIcons(QDir(args.at(2))) : 1;
     if (args.size() != 2 && !(args.size() == 4 && args.at(2) == u"--sheet"_s)) {
-        std::fprintf(stderr, "usage: xingce_artgen OUTDIR [--sheet SHEET.png]\n");
+        std::fprintf(stderr, "usage: xingce_artgen OUTDIR [--sheet SHEET.png] | --icon OUTDIR\n");
         return 2;
     }
     const QDir out(args.at(1));

@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(boxes.texts().first(2), expected);
         if (yes) {
             // Why the restore failed: the damaged file could not be kept.
-            const QString why = boxes.texts().last();
+            const QString why = boxes.texts().last(); // a copy: texts() is a temporary
             QVERIFY2(why.startsWith(path(file + u".damaged-"_s)) && why.endsWith(u": No space left on device"_s),
                      qPrintable(why));
             QCOMPARE(boxes.boxes().last().request.icon, xc::MessageIcon::Error);

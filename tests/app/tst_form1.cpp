@@ -4,6 +4,7 @@
 #include "calc/CalculatorPanel.h"
 #include "common/ErrorGuard.h"
 #include "sheets/DocumentView.h"
+#include "sheets/OptionGroup.h"
 #include "sheets/SheetController.h"
 #include "store/ProtectedTreeFile.h"
 #include "xingce/Settings.h"
@@ -121,6 +122,40 @@ private slots:
                                              xc::MessageButtons::YesNo, false};
         QCOMPARE(f.dialogs.last(), expected);
         QCOMPARE(FormFixture::read(form->topicTreeFile()), before);
+    }
+
+    void anInstalledCopyKeepsEveryFileOfTheCandidateInTheProgressFolder()
+    {
+        // The database where an installation has it; progress in a user folder not made yet.
+        FormFixture f;
+        QTemporaryDir home;
+        xc::DataLocation location;
+        location.mode = xc::DataLocation::Mode::Installed;
+        location.databaseFile = f.path(u"gwygk.docx"_s);
+        location.progressFolder = home.path() + u"/share/org.example.Test"_s;
+        {
+            TForm1 form(location, f.key);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QVERIFY(form.databaseOpen());
+            QCOMPARE(form.topicTreeFile(), location.progressFolder + u"/tbh.txt"_s);
+            QCOMPARE(FormFixture::read(form.topicTreeFile()), resource(":/FILE1/SRC1"));
+            QCOMPARE(FormFixture::read(form.favoritesTreeFile()), resource(":/FILE2/SRC2"));
+            // An answer goes into the study record, the exit into a backup.
+            FormFixture::clickNode(form.findChild<TopicTreeView*>(u"fcTreeView1"_s),
+                                   FormFixture::node(form.topicTree(), u"数字推理"_s));
+            QVERIFY(form.sheets().optionGroup(0));
+            QTest::mouseClick(form.sheets().optionGroup(0)->button(0), Qt::LeftButton);
+            f.dialogs.answerNext(xc::MessageResult::Yes);
+            QVERIFY(form.close());
+        }
+        QCOMPARE(f.dialogs.texts(), QStringList{u"您确定要退出吗？"_s});
+        const QDir progress(location.progressFolder);
+        QVERIFY(progress.exists(u"history.db"_s));
+        QVERIFY(!QDir(progress.filePath(u"backup"_s)).isEmpty());
+        // Nothing of the candidate's beside the database.
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{u"gwygk.docx"_s});
     }
 
     void exitAnsweredYesWritesBothTreesAndARestartRestoresThem()

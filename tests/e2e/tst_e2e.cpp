@@ -120,7 +120,9 @@ class TestEndToEnd : public QObject
     {
         m_program.setProcessEnvironment(m_env);
         m_program.start(m_dir.path() + u"/xingce"_s, {});
-        for (int i = 0; i < 100; ++i) {
+        // Up to 30 s: an instrumented build beside other tests on two busy
+        // cores has taken more than 10 s to show its window.
+        for (int i = 0; i < 300; ++i) {
             const QString id = xdotool({u"search"_s, u"--class"_s, u"xingce"_s}).section(u'\n', -1);
             const QString geometry = id.isEmpty() ? QString() : xdotool({u"getwindowgeometry"_s, u"--shell"_s, id});
             if (geometry.contains(u"WIDTH=889"_s)) {
