@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "common/Gbk.h"
 #include "common/ScriptedDialogs.h"
+#include "sheets/SheetController.h"
 #include "sheets/TopicTreeView.h"
 #include "store/TopicTree.h"
 
@@ -89,4 +90,33 @@ public:
     QString key;
     xc::ScriptedDialogs dialogs;
     xc::ScopedDialogs scope{&dialogs};
+};
+
+// What the tests of one running main window share: a fresh data folder and
+// window for each test function (their init and cleanup call startWindow and
+// stopWindow) and the accessors they look things up with.
+class WindowTest
+{
+protected:
+    void startWindow()
+    {
+        m_fixture = std::make_unique<FormFixture>();
+        m_form = m_fixture->start();
+    }
+    void stopWindow()
+    {
+        m_form.reset();
+        m_fixture.reset();
+    }
+
+    TForm1& form() { return *m_form; }
+    SheetController& sheets() { return m_form->sheets(); }
+    const ExerciseState& state() { return sheets().state(); }
+    xc::ScriptedDialogs& dialogs() { return m_fixture->dialogs; }
+    template<typename T>
+    T* child(const QString& name) { return m_form->findChild<T*>(name); }
+    xc::TopicNode* topic(const QString& caption) { return FormFixture::node(m_form->topicTree(), caption); }
+
+    std::unique_ptr<FormFixture> m_fixture;
+    std::unique_ptr<TForm1> m_form;
 };

@@ -65,16 +65,9 @@ QStringList overlapping(TOptionGroup* group)
 
 } // namespace
 
-class TestCaptions : public QObject
+class TestCaptions : public QObject, public WindowTest
 {
     Q_OBJECT
-
-    std::unique_ptr<FormFixture> m_fixture;
-    std::unique_ptr<TForm1> m_form;
-
-    template<typename T>
-    T* child(const QString& name) { return m_form->findChild<T*>(name); }
-    xc::TopicNode* topic(const QString& caption) { return FormFixture::node(m_form->topicTree(), caption); }
 
     // Every caption of the open sheet, then again with every question marked
     // and its explanation shown ("取消标注", "隐藏解析"), then hidden ("显示解析").
@@ -99,16 +92,8 @@ class TestCaptions : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<FormFixture>();
-        m_form = m_fixture->start();
-    }
-    void cleanup()
-    {
-        m_form.reset();
-        m_fixture.reset();
-    }
+    void init() { startWindow(); }
+    void cleanup() { stopWindow(); }
 
     void theObjectiveSheetInBothModes()
     {

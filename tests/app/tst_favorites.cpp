@@ -17,17 +17,12 @@ namespace {
 const QString Topic = u"类比推理"_s;
 }
 
-class TestFavorites : public QObject
+class TestFavorites : public QObject, public WindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<FormFixture> m_fixture;
-    std::unique_ptr<TForm1> m_form;
+    using WindowTest::topic;
 
-    TForm1& form() { return *m_form; }
-    SheetController& sheets() { return m_form->sheets(); }
-    const ExerciseState& state() { return sheets().state(); }
-    xc::ScriptedDialogs& dialogs() { return m_fixture->dialogs; }
     TopicTreeView* topicView() { return m_form->findChild<TopicTreeView*>(u"fcTreeView1"_s); }
     TopicTreeView* favoritesView() { return m_form->findChild<TopicTreeView*>(u"scj"_s); }
     xc::TopicNode* topic() { return FormFixture::node(m_form->topicTree(), Topic); }
@@ -35,8 +30,6 @@ class TestFavorites : public QObject
     {
         return m_form->favoritesTree().nodeAt(m_form->topicTree().absoluteIndexOf(topic()));
     }
-    template<typename T>
-    T* child(const QString& name) { return m_form->findChild<T*>(name); }
     QString caption(const xc::TopicNode* node) { return xc::gbk::decode(node->Caption()); }
 
     void start()
@@ -64,16 +57,8 @@ class TestFavorites : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<FormFixture>();
-        start();
-    }
-    void cleanup()
-    {
-        m_form.reset();
-        m_fixture.reset();
-    }
+    void init() { startWindow(); }
+    void cleanup() { stopWindow(); }
 
     void addingAFavoriteCountsItOnceInTheCaption()
     {

@@ -20,23 +20,14 @@ namespace {
 const QString Reading = u"篇章阅读：城市热岛"_s;
 }
 
-class TestReading : public QObject
+class TestReading : public QObject, public WindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<FormFixture> m_fixture;
-    std::unique_ptr<TForm1> m_form;
-
-    TForm1& form() { return *m_form; }
-    SheetController& sheets() { return m_form->sheets(); }
-    const ExerciseState& state() { return sheets().state(); }
     TopicTreeView* tree() { return m_form->findChild<TopicTreeView*>(u"fcTreeView1"_s); }
     DocumentView* passage() { return m_form->findChild<DocumentView*>(u"RVE4"_s); }
     DocumentView* questions() { return m_form->findChild<DocumentView*>(u"RVE3"_s); }
     QComboBox* jumps() { return m_form->findChild<QComboBox*>(u"RzComboBox1"_s); }
-    xc::TopicNode* topic(const QString& caption) { return FormFixture::node(m_form->topicTree(), caption); }
-    template<typename T>
-    T* child(const QString& name) { return m_form->findChild<T*>(name); }
     bool shown(const QString& name) { return child<QWidget>(name)->isVisibleTo(&form()); }
 
     void open(const QString& caption) { FormFixture::clickNode(tree(), topic(caption)); }
@@ -46,16 +37,8 @@ class TestReading : public QObject
     void checkLayout() { checkSheetLayout(sheets(), questions()->document(), jumps()); }
 
 private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<FormFixture>();
-        m_form = m_fixture->start();
-    }
-    void cleanup()
-    {
-        m_form.reset();
-        m_fixture.reset();
-    }
+    void init() { startWindow(); }
+    void cleanup() { stopWindow(); }
 
     void aReadingTopicFromTheClickToJudgedAnswers()
     {
