@@ -10,6 +10,7 @@
 #include "common/Gbk.h"
 #include "sheets/DocumentView.h"
 #include "sheets/DropDownList.h"
+#include "sheets/InstructionView.h"
 #include "sheets/PracticeTimer.h"
 #include "sheets/SheetController.h"
 #include "sheets/SheetKeyboard.h"
@@ -98,14 +99,21 @@ TForm1::TForm1(const xc::DataLocation& location, const QString& instanceKey, QWi
     , m_started(QDateTime::currentDateTime())
 {
     setObjectName(u"Form1"_s);
-    // The key derivation and the schema run while the window is being built.
-    m_opening = std::make_unique<DatabaseOpening>(databaseFile(), QByteArray(xc::settings::DatabasePasswordUtf8));
+    // The key derivation (a deliberately slow hundred milliseconds and more of
+    // one core) starts once the first frame is on screen: on a machine of two
+    // cores it would take a core from the window's construction, and nothing
+    // can ask for a question before the window is there.
+    m_opening = std::make_unique<DatabaseOpening>(databaseFile(), QByteArray(xc::settings::DatabasePasswordUtf8),
+                                                  DatabaseOpening::Start::Later);
+    buildFrame();
     buildControls();
     xc::runGuarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
+    if (m_openingPoll)
+        m_openingPoll->stop();
     if (m_pageCheckPoll)
         m_pageCheckPoll->stop();
     // The documents own their controls; they go before the form's children.
@@ -156,12 +164,25 @@ void TForm1::requestEnd(int exitCode)
 
 // --- Controls ----------------------------------------------------------------------
 
-void TForm1::buildControls()
+// The frame first, so that its layers paint beside the rest of the construction.
+void TForm1::buildFrame()
 {
     resize(889, 661);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    AddModuleButton(100, u"浏  览"_s, u"Module_Home_png"_s, u"Skin"_s);
+    AddModuleButton(101, u"练  习"_s, u"Module_protec_png"_s, u"Skin"_s);
+    AddModuleButton(104, u"收  藏"_s, u"Module_clock_png"_s, u"Skin"_s);
+    AddModuleButton(103, u"计算器"_s, u"Module_tools_png"_s, u"Skin"_s);
+    SelectModule(100);
+    SetBackground(u"BkImage1_jpg"_s, u"Skin"_s, 255, 150, 60, 60);
+    // The frame's layers paint on a thread of their own while the controls
+    // and the trees are built.
+    PrepareSurfaces();
+}
 
+void TForm1::buildControls()
+{
     RzPanel1 = panel(u"RzPanel1"_s, this);
     auto* contentLayout = bareLayout<QVBoxLayout>(RzPanel1);
     auto* columns = bareLayout<QHBoxLayout>(nullptr);
@@ -274,17 +295,14 @@ void TForm1::buildControls()
     RzPanel6->hide();
     right->addWidget(RzPanel6);
 
-    SMWJ = new QLabel(RzPanel10);
+    SMWJ = new InstructionView(RzPanel10);
     SMWJ->setObjectName(u"SMWJ"_s);
     SMWJ->setFixedHeight(339);
-    SMWJ->setWordWrap(true);
-    SMWJ->setTextFormat(Qt::RichText);
-    SMWJ->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     SMWJ->setContentsMargins(24, 16, 24, 8);
     QFont instructionFont(u"宋体"_s);
     instructionFont.setPixelSize(16);
     SMWJ->setFont(instructionFont);
-    SMWJ->setText(instructionText());
+    SMWJ->setHtml(instructionText());
     right->addWidget(SMWJ);
 
     JvSpecialProgress1 = new QProgressBar(RzPanel10);
@@ -553,13 +571,6 @@ void TForm1::FormCreate()
     RVE4->setMargins(RVE4->documentMargins().left(), 5, RVE4->documentMargins().right(), 5);
     m_sheets->state().StatusFilter = u"0"_s;
     m_sheets->state().PracticeMode = u"0"_s;
-
-    AddModuleButton(100, u"浏  览"_s, u"Module_Home_png"_s, u"Skin"_s);
-    AddModuleButton(101, u"练  习"_s, u"Module_protec_png"_s, u"Skin"_s);
-    AddModuleButton(104, u"收  藏"_s, u"Module_clock_png"_s, u"Skin"_s);
-    AddModuleButton(103, u"计算器"_s, u"Module_tools_png"_s, u"Skin"_s);
-    SelectModule(100);
-    SetBackground(u"BkImage1_jpg"_s, u"Skin"_s, 255, 150, 60, 60);
 }
 
 void TForm1::FormShow()
@@ -569,6 +580,24 @@ void TForm1::FormShow()
     // topic tree takes the keys from the start, so the keyboard alone can
     // choose and open a topic.
     fcTreeView1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::startDatabase()
+{
+    if (m_database || m_endRequested || m_databaseFailed || !m_opening)
+        return;
+    // Taken over when ready, so the window never waits for it; a click that
+    // needs it sooner waits in ensureDatabase().
+    m_opening->start();
+    m_openingPoll = new QTimer(this);
+    m_openingPoll->setInterval(10);
+    connect(m_openingPoll, &QTimer::timeout, this, [this] {
+        if (!m_opening || !m_opening->ready())
+            return;
+        m_openingPoll->stop();
+        xc::runGuarded([this] { ensureDatabase(); });
+    });
+    m_openingPoll->start();
 }
 
 bool TForm1::ensureDatabase()
@@ -737,7 +766,7 @@ void TForm1::paintEvent(QPaintEvent* event)
     if (!m_painted && m_shown) {
         m_painted = true;
         reportFirstFrame();
-        QTimer::singleShot(0, this, [this] { xc::runGuarded([this] { ensureDatabase(); }); });
+        QTimer::singleShot(0, this, [this] { startDatabase(); });
     }
     // The exercise title lives in the caption area while a sheet is titled
     // (an objective topic, or a favorites node).

@@ -11,6 +11,7 @@
 #include <memory>
 
 class DocumentView;
+class InstructionView;
 class PracticeTimer;
 class QComboBox;
 class QLabel;
@@ -98,9 +99,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void buildFrame();
     void buildControls();
     void FormCreate();
     void FormShow();
+    void startDatabase();
     bool ensureDatabase();
     void checkDatabasePages();
     bool FormCloseQuery();
@@ -130,6 +133,7 @@ private:
     xc::ProgressFiles m_progress;
     QDateTime m_started;
     std::unique_ptr<DatabaseOpening> m_opening;
+    QTimer* m_openingPoll = nullptr;
     QTimer* m_pageCheckPoll = nullptr;
     std::unique_ptr<QuestionDatabase> m_database;
     std::unique_ptr<QuestionTable> TinyTable1; // kgt
@@ -156,7 +160,7 @@ private:
     QPushButton* RzBmpButton4 = nullptr;
     QPushButton* RzBut_save = nullptr;
     QPushButton* RzBmpButton5 = nullptr;
-    QLabel* SMWJ = nullptr;
+    InstructionView* SMWJ = nullptr;
     QProgressBar* JvSpecialProgress1 = nullptr;
     QStackedWidget* RzPageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;

@@ -12,6 +12,16 @@ namespace {
 
 bool g_mainLoopRunning = false;
 
+void printFirstFrame()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "xingce: first frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stderr);
+    if (qEnvironmentVariable("XINGCE_FIRST_FRAME") == QLatin1StringView("exit"))
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
 } // namespace
 
 bool mainLoopRunning()
@@ -22,7 +32,7 @@ bool mainLoopRunning()
 int runMainWindow(TForm1& form)
 {
     if (!form.endRequested())
-        form.show(); // the first show opens the database, which may end the program
+        form.show();
     if (form.endRequested()) {
         form.hide();
         return form.exitCode();
@@ -40,10 +50,7 @@ void reportFirstFrame()
     if (reported || !qEnvironmentVariableIsSet("XINGCE_FIRST_FRAME"))
         return;
     reported = true;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "xingce: first frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    std::fflush(stderr);
-    if (qEnvironmentVariable("XINGCE_FIRST_FRAME") == QLatin1StringView("exit"))
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // Called from the window's first paint, before its children paint:
+    // queued, the report comes once the whole frame is painted and flushed.
+    QMetaObject::invokeMethod(qApp, &printFirstFrame, Qt::QueuedConnection);
 }

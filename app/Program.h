@@ -17,7 +17,8 @@ int runMainWindow(TForm1& form);
 bool mainLoopRunning();
 
 // For start-up benchmarks: with XINGCE_FIRST_FRAME set, the main window's first
-// painted frame prints "xingce: first frame <ns>" (CLOCK_MONOTONIC, comparable
-// with the launcher's clock) to standard error; with the value "exit" the
-// program then leaves its event loop, writing nothing.
+// painted frame (every child painted and the frame flushed) prints "xingce:
+// first frame <ns>" (CLOCK_MONOTONIC, comparable with the launcher's clock) to
+// standard error; with the value "exit" the program then leaves its event
+// loop, writing nothing. Called from the window's first paint.
 void reportFirstFrame();

@@ -7,6 +7,7 @@
 
 #include "common/Dialogs.h"
 #include "store/DataLocation.h"
+#include "store/ProtectedTreeFile.h"
 #include "xingce/Settings.h"
 
 #include <QApplication>
@@ -35,6 +36,11 @@ int main(int argc, char* argv[])
     if (const std::optional<int> answered = answerInformationOptions(argc, argv))
         return *answered;
 
+    // fontconfig and the cipher library read their settings while Qt starts;
+    // Qt's font database and the first tree file then find them read. Both
+    // libraries are thread-safe.
+    std::jthread fontConfiguration(loadFontConfiguration);
+    const std::jthread cipher(xc::ProtectedTreeFile::prepareCipher);
     QApplication app(argc, argv);
     if (const std::optional<int> refused = refuseUnknownArguments(QCoreApplication::arguments()))
         return *refused;
@@ -44,7 +50,8 @@ int main(int argc, char* argv[])
     // Qt's font database (a fontconfig scan of every installed font) fills
     // beside the window's construction; the window waits for it only when it
     // first lays out text. QFontDatabase is thread-safe.
-    std::thread fonts([] { QFontDatabase::families(); });
+    fontConfiguration.join(); // or both would read the configuration
+    const std::jthread fonts([] { QFontDatabase::families(); });
     installFontSubstitutions();
     installQtTranslation();
     MessageBoxDialogs dialogs;
@@ -53,7 +60,5 @@ int main(int argc, char* argv[])
     const xc::DataLocation location = xc::programDataLocation();
     logDataLocation(location);
     TForm1 form(location);
-    const int code = runMainWindow(form);
-    fonts.join();
-    return code;
+    return runMainWindow(form);
 }

@@ -415,7 +415,7 @@ void TopicTreeView::setTopicModel(TopicTreeModel* model)
     connect(model, &QAbstractItemModel::dataChanged, this, &TopicTreeView::scheduleFit);
     connect(model, &QAbstractItemModel::modelReset, this, &TopicTreeView::scheduleFit);
     connect(model, &QAbstractItemModel::layoutChanged, this, &TopicTreeView::scheduleFit);
-    fitColumn();
+    scheduleFit();
 }
 
 void TopicTreeView::fitColumn()

@@ -1,11 +1,14 @@
 #include "skin/SkinForm.h"
 
+#include "skin/SkinLayers.h"
+
 #include "common/ErrorGuard.h"
 #include "common/Gbk.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -32,8 +35,6 @@ constexpr int ModuleTop = 24;
 constexpr int ModuleWidth = 72;
 constexpr int ModuleHeight = 76;
 constexpr int ModuleGap = 5;
-constexpr int ModulePictureSize = 48;
-constexpr int ModuleCaptionStrip = 20;
 
 // The window text is read through a 260-byte buffer.
 constexpr qsizetype MaxCaptionBytes = 259;
@@ -41,58 +42,6 @@ constexpr qsizetype MaxCaptionBytes = 259;
 QPoint floorPoint(QPointF p)
 {
     return {int(std::floor(p.x())), int(std::floor(p.y()))};
-}
-
-QImage readPicture(const QString& path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);  // resource names carry no extension
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-// A vertical gradient over `rect`, its colours interpolated component by
-// component as GDI+ does (red to transparent black darkens on the way).
-void fillVertical(QPainter& g, const QRectF& rect, const QColor& top, const QColor& bottom)
-{
-    QLinearGradient gradient(rect.left(), rect.top(), rect.left(), rect.bottom());
-    gradient.setColorAt(0, top);
-    gradient.setColorAt(1, bottom);
-    gradient.setInterpolationMode(QGradient::ComponentInterpolation);
-    g.fillRect(rect, gradient);
-}
-
-// The pixels a GDI+ rectangle fill covers: pixel centres there lie on whole
-// coordinates, so a rectangle starting at x.5 begins at the next pixel.
-QRectF gdiFillRect(qreal x, qreal y, qreal w, qreal h)
-{
-    const qreal left = std::ceil(x);
-    const qreal top = std::ceil(y);
-    return {left, top, std::ceil(x + w) - left, std::ceil(y + h) - top};
-}
-
-QPen thinPen(const QColor& colour)
-{
-    QPen pen(colour, 1.0);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    return pen;
-}
-
-// A one-pixel line along `path`, filled as its outline: a pixel is drawn when
-// its centre lies on the line, once, the same way in every direction. (The
-// thin-line stroker rounds an arc running up and to the right otherwise than
-// the other three, which left the top left corner unlike the rest.) At higher
-// device pixel ratios a one-pixel pen is drawn this way anyway.
-void strokeRounded(QPainter& g, const QPainterPath& path, const QColor& colour)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(1);
-    stroker.setCapStyle(Qt::FlatCap);
-    stroker.setJoinStyle(Qt::MiterJoin);
-    g.fillPath(stroker.createStroke(path), colour);
 }
 
 // The window shape: a rectangle without three pixels at each corner, which
@@ -144,11 +93,12 @@ TSkinForm::~TSkinForm() = default;
 SkinPicture TSkinForm::LoadSkinPicture(const QString& ResName, const QString& ResType)
 {
     const QString path = u":/"_s + ResType.toUpper() + u'/' + ResName.toUpper();
-    QImage normal = readPicture(path);
-    if (normal.isNull())
+    // Decoded when the layers are first painted, on their own thread at
+    // start-up.
+    if (!QFileInfo(path).isFile())
         return {};
     const QString doubledPath = path + u"@2X"_s;
-    return SkinPicture(std::move(normal), QFile::exists(doubledPath) ? doubledPath : QString());
+    return SkinPicture::fromFile(path, QFileInfo(doubledPath).isFile() ? doubledPath : QString());
 }
 
 void TSkinForm::SetBackground(const QString& ResName, const QString& ResType, int X, int Y,
@@ -327,6 +277,51 @@ void TSkinForm::ReleaseSurfaces()
     FCompositeLayer = QImage();
 }
 
+void TSkinForm::PlaceSystemButtons(int Width)
+{
+    int x = Width - 2;
+    for (int id : SystemButtonOrder) {
+        const int index = FindSystemButton(id);
+        if (index < 0)
+            continue;
+        x -= FControls[size_t(index)].Width;
+        SetControlBounds(index, x, 2, -1, -1);
+    }
+}
+
+SkinLook TSkinForm::Look(int Width, int Height, qreal Ratio, bool Maximized) const
+{
+    SkinLook look;
+    look.width = Width;
+    look.height = Height;
+    look.ratio = Ratio;
+    look.maximized = Maximized;
+    look.fillColor = FFillColor;
+    look.outerBorderColor = FOuterBorderColor;
+    look.innerBorderColor = FInnerBorderColor;
+    look.whiteBrush = FWhiteBrush;
+    look.captionFont = FCaptionFont;
+    look.moduleFont = FModuleFont;
+    look.centerFormat = FCenterFormat;
+    look.backImage = FBackImage;
+    look.backCenter = FBackCenter;
+    look.hasBackImage = FHasBackImage;
+    look.caption = CaptionText();
+    look.controls = FControls;
+    return look;
+}
+
+void TSkinForm::PrepareSurfaces()
+{
+    if (SurfacesCurrent() || width() <= 0 || height() <= 0)
+        return;
+    if (FPrepared.valid())
+        FPrepared.wait();
+    PlaceSystemButtons(width());
+    FPreparedLook = Look(width(), height(), devicePixelRatioF(), isMaximized());
+    FPrepared = std::async(std::launch::async, [look = FPreparedLook] { return paintSkinLayers(look); });
+}
+
 void TSkinForm::RebuildSurfaces()
 {
     ReleaseSurfaces();
@@ -334,13 +329,24 @@ void TSkinForm::RebuildSurfaces()
     FSurfaceWidth = width();
     FSurfaceHeight = height();
     FSurfaceRatio = devicePixelRatioF();
-    if (FSurfaceWidth <= 0 || FSurfaceHeight <= 0)
+    PlaceSystemButtons(FSurfaceWidth);
+    const SkinLook look = Look(FSurfaceWidth, FSurfaceHeight, FSurfaceRatio, FMaximized);
+    SkinLayers layers;
+    if (FPrepared.valid()) {
+        // Taken only if nothing it shows changed since it was started.
+        SkinLayers prepared = FPrepared.get();
+        if (FPreparedLook.sameAs(look)) {
+            layers = std::move(prepared);
+            ++FPreparedTaken;
+        }
+        FPreparedLook = {};
+    }
+    if (layers.composite.isNull())
+        layers = paintSkinLayers(look);
+    if (layers.composite.isNull())
         return;
-    const QSize device(qCeil(FSurfaceWidth * FSurfaceRatio), qCeil(FSurfaceHeight * FSurfaceRatio));
-    FBackgroundLayer = QImage(device, QImage::Format_ARGB32_Premultiplied);
-    FBackgroundLayer.setDevicePixelRatio(FSurfaceRatio);
-    PaintBackground();
-    ComposeControls();
+    FBackgroundLayer = std::move(layers.background);
+    FCompositeLayer = std::move(layers.composite);
 
     const QRegion shape = FMaximized ? QRegion(0, 0, FSurfaceWidth, FSurfaceHeight)
                                      : roundedShape(FSurfaceWidth, FSurfaceHeight);
@@ -362,114 +368,6 @@ QString TSkinForm::CaptionText() const
     }
     bytes.truncate(end);
     return xc::gbk::decode(bytes);
-}
-
-void TSkinForm::PaintBackground()
-{
-    const int w = FSurfaceWidth;
-    const int h = FSurfaceHeight;
-    // Black underneath, as a fresh memory bitmap is, so that the layer stays
-    // opaque even with a translucent fill colour.
-    FBackgroundLayer.fill(QColor(0, 0, 0));
-    QPainter g(&FBackgroundLayer);
-    g.fillRect(QRect(0, 0, w, h), FFillColor);
-
-    if (FHasBackImage && FBackImage.width() > 0 && FBackImage.height() > 0) {
-        g.setRenderHint(QPainter::SmoothPixmapTransform);
-        const int iw = FBackImage.width();
-        const int ih = FBackImage.height();
-        if (iw >= w && ih >= h) {
-            // Large enough: its top right part, unscaled.
-            FBackImage.draw(g, QRectF(0, 0, w, h), QRectF(iw - w, 0, w, h));
-        } else if (FBackCenter.width() > 0 && FBackCenter.height() > 0) {
-            const TSkinRect center{FBackCenter.x(), FBackCenter.y(),
-                                   FBackCenter.x() + FBackCenter.width(),
-                                   FBackCenter.y() + FBackCenter.height()};
-            DrawNineGrid(g, FBackImage, center, {0, 0, iw, ih}, {0, 0, w, h});
-        }
-        g.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    }
-
-    // Border: one-pixel lines through pixel centres.
-    g.setBrush(Qt::NoBrush);
-    if (FMaximized) {
-        g.setPen(thinPen(FOuterBorderColor));
-        g.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
-        g.setPen(thinPen(FInnerBorderColor));
-        g.drawRect(QRectF(1.5, 1.5, w - 3, h - 3));
-    } else {
-        strokeRounded(g, RoundRectPath(0, 0, w - 1, h - 1, 3).translated(0.5, 0.5), FOuterBorderColor);
-        strokeRounded(g, RoundRectPath(1, 1, w - 3, h - 3, 3).translated(0.5, 0.5), FInnerBorderColor);
-    }
-
-    // Caption: white with a dark shadow one pixel below and to the right.
-    const QString caption = CaptionText();
-    QRect captionRect(6, 6, (w - 100) - 6, 22 - 6);
-    if (!caption.isEmpty() && captionRect.width() > 0) {
-        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-        g.setFont(FCaptionFont);
-        g.setPen(QColor(0x33, 0x33, 0x33));
-        g.drawText(captionRect, flags, caption);
-        captionRect.translate(-1, -1);
-        g.setPen(QColor(255, 255, 255));
-        g.drawText(captionRect, flags, caption);
-    }
-}
-
-void TSkinForm::DrawNineGrid(QPainter& Graphics, const SkinPicture& Picture,
-                             const TSkinRect& Center, const TSkinRect& Source,
-                             const TSkinRect& Dest) const
-{
-    const int L = Center.Left - Source.Left;
-    const int T = Center.Top - Source.Top;
-    const int R = Source.Right - Center.Right;
-    const int B = Source.Bottom - Center.Bottom;
-    const int CW = Center.Right - Center.Left;
-    const int CH = Center.Bottom - Center.Top;
-    const int MW = (Dest.Right - Dest.Left) - L - R;
-    const int MH = (Dest.Bottom - Dest.Top) - T - B;
-
-    // Part edges fall on whole device pixels, so at fractional scales the
-    // parts meet without a seam.
-    const qreal ratio = FSurfaceRatio > 0 ? FSurfaceRatio : 1.0;
-    auto snap = [ratio](int v) { return std::round(v * ratio) / ratio; };
-    auto part = [&](int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
-        if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
-            return;  // a window narrower than the fixed edges leaves the part out
-        const qreal left = snap(dx);
-        const qreal top = snap(dy);
-        const QRectF target(left, top, snap(dx + dw) - left, snap(dy + dh) - top);
-        Picture.draw(Graphics, target, QRectF(sx, sy, sw, sh));
-    };
-    part(Dest.Left, Dest.Top, L, T, Source.Left, Source.Top, L, T);
-    part(Dest.Left + L, Dest.Top, MW, T, Center.Left, Source.Top, CW, T);
-    part(Dest.Right - R, Dest.Top, R, T, Center.Right, Source.Top, R, T);
-    part(Dest.Left, Dest.Top + T, L, MH, Source.Left, Center.Top, L, CH);
-    part(Dest.Left + L, Dest.Top + T, MW, MH, Center.Left, Center.Top, CW, CH);
-    part(Dest.Right - R, Dest.Top + T, R, MH, Center.Right, Center.Top, R, CH);
-    part(Dest.Left, Dest.Bottom - B, L, B, Source.Left, Center.Bottom, L, B);
-    part(Dest.Left + L, Dest.Bottom - B, MW, B, Center.Left, Center.Bottom, CW, B);
-    part(Dest.Right - R, Dest.Bottom - B, R, B, Center.Right, Center.Bottom, R, B);
-}
-
-void TSkinForm::ComposeControls()
-{
-    FCompositeLayer = FBackgroundLayer.copy();
-    FCompositeLayer.setDevicePixelRatio(FSurfaceRatio);
-
-    int x = FSurfaceWidth - 2;
-    for (int id : SystemButtonOrder) {
-        const int index = FindSystemButton(id);
-        if (index < 0)
-            continue;
-        x -= FControls[size_t(index)].Width;
-        SetControlBounds(index, x, 2, -1, -1);
-    }
-
-    QPainter g(&FCompositeLayer);
-    g.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int i = 0; i < ControlCount(); ++i)
-        DrawControl(g, i);
 }
 
 QRect TSkinForm::DeviceRect(const QRect& logical) const
@@ -509,13 +407,14 @@ void TSkinForm::RedrawControl(int Index)
     // always equals a full composition.
     const QRectF clip(device.x() / FSurfaceRatio, device.y() / FSurfaceRatio,
                       device.width() / FSurfaceRatio, device.height() / FSurfaceRatio);
+    const SkinLook look = Look(FSurfaceWidth, FSurfaceHeight, FSurfaceRatio, FMaximized);
     QPainter g(&FCompositeLayer);
     g.setRenderHint(QPainter::SmoothPixmapTransform);
     g.setClipRect(clip);
     for (int i = 0; i < ControlCount(); ++i) {
         const TSkinControl& other = FControls[size_t(i)];
         if (i == Index || clip.intersects(QRectF(other.Left, other.Top, other.Width, other.Height)))
-            DrawControl(g, i);
+            drawSkinControl(g, look, i);
     }
     g.end();
     update(clip.toAlignedRect());
@@ -545,184 +444,9 @@ QImage TSkinForm::BackgroundImage()
 
 // ---- drawing the buttons ----
 
-QPainterPath TSkinForm::RoundRectPath(qreal X, qreal Y, qreal Width, qreal Height, qreal Radius)
-{
-    // Arcs as GDI+ gives them (start angle, 90 degrees clockwise on screen);
-    // Qt counts angles the other way round.
-    const qreal d = 2 * Radius;
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    const QRectF topLeft(X, Y, d, d);
-    path.arcMoveTo(topLeft, 180);
-    path.arcTo(topLeft, 180, -90);
-    path.arcTo(QRectF(X + Width - d, Y, d, d), 90, -90);
-    path.arcTo(QRectF(X + Width - d, Y + Height - d, d, d), 0, -90);
-    path.arcTo(QRectF(X, Y + Height - d, d, d), 270, -90);
-    path.closeSubpath();
-    return path;
-}
-
 void TSkinForm::DrawControl(QPainter& Graphics, int Index) const
 {
-    if (Index < 0 || Index >= ControlCount())
-        return;
-    const TSkinControl copy = FControls[size_t(Index)];
-    if (copy.Kind == SystemButtonKind)
-        DrawSystemButton(Graphics, copy);
-    else if (copy.Kind == ModuleButtonKind)
-        DrawModuleButton(Graphics, copy);
-}
-
-void TSkinForm::DrawSystemButton(QPainter& Graphics, const TSkinControl& B) const
-{
-    QPainter& g = Graphics;
-    const bool isClose = B.Id == CloseButtonId;
-    const int glyph = B.Id == MaximizeButtonId && FMaximized ? RestoreButtonId : B.Id;
-
-    // Background: two overlapping vertical gradients, a band of double
-    // strength with a column of single strength at each side.
-    if (B.Pressed || B.Hot) {
-        QColor top;
-        QColor bottom;
-        if (isClose) {
-            top = B.Pressed ? QColor(128, 0, 0, 180) : QColor(255, 0, 0, 180);
-            bottom = QColor(0, 0, 0, 0);
-        } else if (B.Pressed) {
-            top = QColor(0, 0, 0, 90);
-            bottom = QColor(0, 0, 0, 0);
-        } else {
-            top = QColor(255, 255, 255, 60);
-            bottom = QColor(255, 255, 255, 0);
-        }
-        QRectF q(B.Left + 1, B.Top, isClose ? B.Width - 1 : B.Width - 3, B.Height);
-        fillVertical(g, q, top, bottom);
-        q.translate(-1, 0);
-        fillVertical(g, q, top, bottom);
-    }
-
-    // Glyph in an 11 x 9 box.
-    const qreal gx = B.Left + (B.Width - 11) / 2.0 - 1;
-    const qreal gy = B.Top + (B.Height - 9) / 2.0 - 1;
-    const qreal x0 = std::trunc(gx);
-    const qreal y0 = std::trunc(gy);
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    auto add = [&path](qreal x, qreal y, qreal w, qreal h) { path.addRect(gdiFillRect(x, y, w, h)); };
-    switch (glyph) {
-    case MinimizeButtonId:
-        add(x0, y0 + 7, 11, 2);
-        break;
-    case MaximizeButtonId: {
-        const qreal y1 = std::trunc(gy + 1);
-        add(x0, y1, 11, 2);
-        add(x0, y1 + 7, 11, 1);
-        add(x0, y1, 1, 8);
-        add(x0 + 10, y1, 1, 8);
-        break;
-    }
-    case RestoreButtonId: {
-        const qreal x = gx - 1;
-        const qreal y = gy + 1;
-        // The window behind...
-        add(x + 2, y, 10, 1);
-        add(x + 2, y, 1, 2);
-        add(x + 11, y, 1, 6);
-        add(x + 9, y + 6, 3, 1);
-        // ...and the one in front.
-        add(x, y + 2, 10, 2);
-        add(x, y + 2, 1, 6);
-        add(x + 9, y + 2, 1, 6);
-        add(x, y + 7, 10, 1);
-        break;
-    }
-    case CloseButtonId:
-        for (int i = 0; i <= 8; ++i) {
-            add(x0 + i, y0 + i, 3, 1);
-            add(x0 + 8 - i, y0 + i, 3, 1);
-        }
-        break;
-    case MenuButtonId:
-        add(x0, y0, 11, 2);
-        add(x0, y0 + 8, 11, 1);
-        add(x0, y0, 1, 9);
-        add(x0 + 10, y0, 1, 9);
-        add(x0 + 5, y0 + 6, 1, 1);
-        add(x0 + 4, y0 + 5, 3, 1);
-        add(x0 + 3, y0 + 4, 5, 1);
-        break;
-    default:
-        break;
-    }
-    if (!path.isEmpty()) {
-        // White with a soft dark outline: the outline widened twice, each
-        // time stroked with a faint pen.
-        QPainterPathStroker widen;
-        widen.setWidth(1);
-        widen.setCapStyle(Qt::FlatCap);
-        widen.setJoinStyle(Qt::MiterJoin);
-        const QPen pen = thinPen(QColor(0, 0, 0, 50));
-        QPainterPath outline = widen.createStroke(path);
-        g.strokePath(outline, pen);
-        outline = widen.createStroke(outline);
-        g.strokePath(outline, pen);
-        g.fillPath(path, QColor(255, 255, 255, 255));
-    }
-
-    // Separator at the right edge of every button but close.
-    if (!isClose) {
-        fillVertical(g, QRectF(B.Left + B.Width - 1, B.Top, 1, B.Height), QColor(255, 255, 255, 120),
-                     QColor(255, 255, 255, 0));
-        fillVertical(g, QRectF(B.Left + B.Width - 2, B.Top, 1, B.Height), QColor(0, 0, 0, 90),
-                     QColor(0, 0, 0, 0));
-    }
-}
-
-void TSkinForm::DrawModuleButton(QPainter& Graphics, const TSkinControl& B) const
-{
-    QPainter& g = Graphics;
-    if (B.Selected || B.Pressed || B.Hot) {
-        const bool strong = B.Selected || B.Pressed;
-        const QColor outer = strong ? QColor(0, 0, 0, 20) : QColor(0, 0, 0, 15);
-        const QColor middle = strong ? QColor(0, 0, 0, 60) : QColor(0, 0, 0, 40);
-        const QColor innerLine = strong ? QColor(255, 255, 255, 120) : QColor(255, 255, 255, 90);
-        const QColor innerFill = strong ? QColor(255, 255, 255, 70) : QColor(255, 255, 255, 50);
-        const qreal x = B.Left;
-        const qreal y = B.Top;
-        const qreal w = B.Width - 2;
-        const qreal h = B.Height - 2;
-        const QPainterPath p1 = RoundRectPath(x, y, w, h, 5);
-        const QPainterPath p2 = RoundRectPath(x + 1, y + 1, w - 2, h - 2, 5);
-        const QPainterPath p3 = RoundRectPath(x + 2, y + 2, w - 4, h - 4, 5);
-        g.save();
-        g.setRenderHint(QPainter::Antialiasing, true);
-        // Anti-aliased shapes sit half a pixel off, where GDI+ puts pixel centres.
-        g.translate(0.5, 0.5);
-        g.strokePath(p1, thinPen(outer));
-        g.strokePath(p2, thinPen(middle));
-        g.fillPath(p3, innerFill);
-        g.strokePath(p3, thinPen(innerLine));
-        g.restore();
-    }
-
-    if (B.HasIcon) {
-        const qreal iw = B.Icon.width();
-        const qreal ih = B.Icon.height();
-        // Each dimension on its own: the proportions are not kept.
-        const qreal dw = iw > ModulePictureSize ? ModulePictureSize : iw;
-        const qreal dh = ih > ModulePictureSize ? ModulePictureSize : ih;
-        const QRectF target(B.Left + (B.Width - dw) / 2, B.Top + (B.Height - dh - ModuleCaptionStrip) / 2,
-                            dw, dh);
-        B.Icon.draw(g, target, QRectF(0, 0, iw, ih));
-    }
-
-    if (B.WideCaptionSize > 0) {
-        const QRectF strip(B.Left + 1, B.Top + B.Height - 19, B.Width - 1, 18);
-        g.setFont(FModuleFont);
-        g.setPen(QColor(0, 0, 0, 60));
-        g.drawText(strip, FCenterFormat, B.WideCaption);
-        g.setPen(FWhiteBrush);
-        g.drawText(strip.translated(-1, -1), FCenterFormat, B.WideCaption);
-    }
+    drawSkinControl(Graphics, Look(FSurfaceWidth, FSurfaceHeight, FSurfaceRatio, FMaximized), Index);
 }
 
 // ---- events ----

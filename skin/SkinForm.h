@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/SkinControl.h"
+#include "skin/SkinLayers.h"
 #include "skin/SkinMessages.h"
 #include "skin/SkinPicture.h"
 
@@ -10,6 +11,8 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QWidget>
+
+#include <future>
 
 class QPainter;
 
@@ -56,13 +59,24 @@ public:
     // Draws a copy of one button (system or module) with `Graphics`.
     void DrawControl(QPainter& Graphics, int Index) const;
     // A closed rounded rectangle of four 90-degree arcs.
-    static QPainterPath RoundRectPath(qreal X, qreal Y, qreal Width, qreal Height, qreal Radius);
+    static QPainterPath RoundRectPath(qreal X, qreal Y, qreal Width, qreal Height, qreal Radius)
+    {
+        return skinRoundRectPath(X, Y, Width, Height, Radius);
+    }
     // Rebuilds the layers if they are missing or stale, then copies the
     // composite layer to (0, 0).
     void PaintTo(QPainter& painter);
+    // Starts painting the layers for the current size and state on a thread
+    // of their own; the next rebuild takes them if nothing they show changed
+    // meanwhile, and paints its own otherwise. For the first frame: the
+    // layers paint while the rest of the window is built.
+    void PrepareSurfaces();
+    // How many rebuilds took layers PrepareSurfaces() painted.
+    int PreparedSurfacesTaken() const { return FPreparedTaken; }
     // The picture ":/<TYPE>/<NAME>" (upper case, as Windows resource names
     // compare without case), with its "@2X" companion when there is one.
-    // A missing or undecodable picture gives a null picture.
+    // No such file gives a null picture; the file is decoded when first
+    // drawn or measured, and one that cannot be decoded is empty.
     static SkinPicture LoadSkinPicture(const QString& ResName, const QString& ResType);
 
     // Module bar.
@@ -125,12 +139,6 @@ protected:
 
     void RebuildSurfaces();
     void ReleaseSurfaces();
-    void PaintBackground();
-    void DrawNineGrid(QPainter& Graphics, const SkinPicture& Picture, const TSkinRect& Center,
-                      const TSkinRect& Source, const TSkinRect& Dest) const;
-    void ComposeControls();
-    void DrawSystemButton(QPainter& Graphics, const TSkinControl& B) const;
-    void DrawModuleButton(QPainter& Graphics, const TSkinControl& B) const;
 
     QColor FFillColor;
     QColor FOuterBorderColor;
@@ -142,6 +150,9 @@ protected:
 
 private:
     bool SurfacesCurrent() const;
+    // The system buttons at the right edge of a frame this wide.
+    void PlaceSystemButtons(int Width);
+    SkinLook Look(int Width, int Height, qreal Ratio, bool Maximized) const;
     QRect DeviceRect(const QRect& logical) const;
     QString CaptionText() const;
     void MoveMark(int& markIndex, bool TSkinControl::*mark, int Index);
@@ -158,6 +169,9 @@ private:
     int FSurfaceHeight = 0;
     qreal FSurfaceRatio = 0;
     bool FMaximized = false;
+    std::future<SkinLayers> FPrepared;
+    SkinLook FPreparedLook; // what FPrepared shows
+    int FPreparedTaken = 0;
 
     SkinPicture FBackImage;
     QRect FBackCenter;          // stretchable centre of the picture's nine-part grid

@@ -2,10 +2,19 @@
 
 #include <chrono>
 
-DatabaseOpening::DatabaseOpening(QString path, QByteArray password)
+DatabaseOpening::DatabaseOpening(QString path, QByteArray password, Start when)
     : m_path(std::move(path))
     , m_password(std::move(password))
 {
+    if (when == Start::Now)
+        start();
+}
+
+void DatabaseOpening::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
     m_opening = std::async(std::launch::async, [path = m_path, password = m_password] {
         Tables t;
         t.database = std::make_unique<QuestionDatabase>();
@@ -32,8 +41,14 @@ DatabaseOpening::~DatabaseOpening()
         m_pageCheck.wait();
 }
 
+bool DatabaseOpening::ready() const
+{
+    return m_opening.valid() && m_opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 DatabaseOpening::Tables DatabaseOpening::take()
 {
+    start();
     if (!m_opening.valid()) {
         Tables none;
         none.error = QStringLiteral("the database was taken already");

@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
-// The question database opened off the GUI thread. The key derivation and the
-// schema (tens of milliseconds, whatever the size of the file) run while the
-// window is being built; the check of every page, whose cost grows with the
-// file, runs on a connection of its own once the window is up. Nothing here is
-// shared between the threads but the results handed over by the futures.
+// The question database opened off the GUI thread: the key derivation and the
+// schema (tens of milliseconds, whatever the size of the file), then the check
+// of every page, whose cost grows with the file, on a connection of its own.
+// Nothing here is shared between the threads but the results handed over by
+// the futures.
 class DatabaseOpening
 {
 public:
@@ -28,14 +28,20 @@ public:
         bool isOpen() const { return error.isEmpty() && database; }
     };
 
-    // Starts opening at once.
-    DatabaseOpening(QString path, QByteArray password);
+    enum class Start { Now, Later };
+
+    // Starts opening at once, or at start() (or take()) for Start::Later.
+    DatabaseOpening(QString path, QByteArray password, Start when = Start::Now);
     // Waits for work still under way.
     ~DatabaseOpening();
     DatabaseOpening(const DatabaseOpening&) = delete;
     DatabaseOpening& operator=(const DatabaseOpening&) = delete;
 
-    // The opened tables; waits for the opening. Once only.
+    // Starts opening unless it has started already.
+    void start();
+    // Whether the opening started and take() would return at once.
+    bool ready() const;
+    // The opened tables; starts the opening if need be and waits for it. Once only.
     Tables take();
 
     // Reads every page once, on a connection of its own.
@@ -50,6 +56,7 @@ private:
     QString m_path;
     QByteArray m_password;
     std::future<Tables> m_opening;
+    bool m_started = false;
     std::future<QString> m_pageCheck;
     std::optional<QString> m_verdict;
 };

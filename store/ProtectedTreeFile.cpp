@@ -62,6 +62,12 @@ bool aes(const char* in, char* out, qsizetype size, const QByteArray& key, bool 
 
 } // namespace
 
+void prepareCipher()
+{
+    char block[BlockSize] = {};
+    aes(block, block, BlockSize, QByteArray(KeySize, '\0'), false);
+}
+
 quint8 XorOfBytes(QByteArrayView bytes) noexcept
 {
     // Eight bytes at a time: a megabyte-sized file is checked twice per load.

@@ -30,6 +30,11 @@ inline constexpr qsizetype MaxNodes = 1'000'000;
 inline constexpr qsizetype MaxNodeStreamSize = 64 << 20;     // decompressed bytes
 inline constexpr qsizetype MaxFileSize = MaxNodeStreamSize + (1 << 20);
 
+// Initialises the cipher library and looks the cipher up, as the first load
+// or save would (a few milliseconds, mostly reading the library's settings).
+// For start-up, on a thread of its own beside the window's construction.
+void prepareCipher();
+
 // The XOR of all bytes (0 for none).
 quint8 XorOfBytes(QByteArrayView bytes) noexcept;
 // True when the XOR of all bytes but the last equals the last byte; false for no bytes.

@@ -27,12 +27,15 @@ protected:
         if (m_reported)
             return;
         m_reported = true;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::fprintf(stderr, "bare: first frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fflush(stderr);
-        if (qEnvironmentVariable("XINGCE_FIRST_FRAME") == QLatin1StringView("exit"))
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        // Queued, as xingce does: the report comes once the frame is flushed.
+        QMetaObject::invokeMethod(this, [] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "bare: first frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stderr);
+            if (qEnvironmentVariable("XINGCE_FIRST_FRAME") == QLatin1StringView("exit"))
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }, Qt::QueuedConnection);
     }
 
 private:

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -73,6 +75,48 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, type);
         QVERIFY(TSkinForm::LoadSkinPicture(name, type).isNull());
+    }
+
+    void aPictureIsDecodedOnceForAllItsCopies()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"icon"_s);
+        QImage drawn(12, 8, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(QColor(200, 30, 40));
+        QVERIFY(drawn.save(path, "PNG"));
+
+        const SkinPicture picture = SkinPicture::fromFile(path, QString());
+        const SkinPicture copy = picture;
+        QVERIFY(!picture.isNull() && copy.sameAs(picture));
+        QCOMPARE(QSize(picture.width(), picture.height()), QSize(12, 8));
+        // The copy has the pixels already: the file is not read again.
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(copy.image(), drawn);
+        QVERIFY(!SkinPicture::fromFile(path, QString()).sameAs(picture));
+    }
+
+    void aFileThatIsNoPictureDrawsNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"not-a-picture"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG but nothing after the signature");
+        file.close();
+
+        const SkinPicture picture = SkinPicture::fromFile(path, path);
+        QVERIFY(!picture.isNull()); // a file is there; what it holds shows when drawn
+        QCOMPARE(picture.width(), 0);
+        QVERIFY(!picture.hasDoubled());
+        QImage canvas(20, 20, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        const QImage before = canvas;
+        QPainter painter(&canvas);
+        picture.draw(painter, QRectF(0, 0, 20, 20), QRectF(0, 0, 10, 10));
+        painter.end();
+        QCOMPARE(canvas, before);
     }
 
     void treePicturesHaveEveryRole()

@@ -109,6 +109,80 @@ private slots:
         QCOMPARE(stepwise, atOnce);
     }
 
+    void preparedLayersAreThePaintedOnes()
+    {
+        auto build = [](TSkinForm& form) {
+            form.resize(889, 661);
+            setMainBackground(form);
+            addModules(form);
+            form.SelectModule(101);
+            form.setWindowTitle(u"行测 window"_s);
+        };
+        TSkinForm prepared;
+        build(prepared);
+        prepared.PrepareSurfaces();
+        const QImage composite = prepared.CompositeImage();
+        QCOMPARE(prepared.PreparedSurfacesTaken(), 1);
+
+        TSkinForm painted;
+        build(painted);
+        QVERIFY(!composite.isNull());
+        QCOMPARE(composite, painted.CompositeImage());
+        QCOMPARE(prepared.BackgroundImage(), painted.BackgroundImage());
+        // The buttons redraw on the prepared layers as on painted ones.
+        prepared.SetHotControl(5);
+        painted.SetHotControl(5);
+        QCOMPARE(prepared.CompositeImage(), painted.CompositeImage());
+    }
+
+    void aChangeAfterPreparingIsShown_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("caption") << 0;
+        QTest::newRow("module selected") << 1;
+        QTest::newRow("pointer over a button") << 2;
+        QTest::newRow("window text") << 3;
+        QTest::newRow("size") << 4;
+        QTest::newRow("background") << 5;
+        QTest::newRow("button added") << 6;
+    }
+
+    void aChangeAfterPreparingIsShown()
+    {
+        QFETCH(int, change);
+        auto build = [](TSkinForm& form) {
+            form.resize(600, 400);
+            setMainBackground(form);
+            addModules(form);
+        };
+        auto apply = [change](TSkinForm& form) {
+            switch (change) {
+            case 0: form.SetControlCaption(5, u"做题"_s); break;
+            case 1: form.SelectModule(103); break;
+            case 2: form.SetHotControl(4); break;
+            case 3: form.setWindowTitle(u"标题"_s); break;
+            case 4: form.resize(640, 420); break;
+            case 5: form.SetBackground(u"Module_Home_png"_s, u"Skin"_s, 10, 10, 28, 28); break;
+            case 6: form.AddModuleButton(105, u"新"_s, u"Module_tools_png"_s, u"Skin"_s); break;
+            }
+        };
+        TSkinForm prepared;
+        build(prepared);
+        prepared.PrepareSurfaces();
+        apply(prepared);
+        const QImage shown = prepared.CompositeImage();
+        QCOMPARE(prepared.PreparedSurfacesTaken(), 0);
+
+        TSkinForm painted;
+        build(painted);
+        apply(painted);
+        QCOMPARE(shown, painted.CompositeImage());
+
+        TSkinForm unchanged;
+        build(unchanged);
+        QVERIFY(shown != unchanged.CompositeImage());
+    }
+
     void borderLinesAreWholeDevicePixels()
     {
         TSkinForm form;

@@ -88,6 +88,31 @@ private slots:
         QCOMPARE(opening.pageCheckResult(), verdict);
     }
 
+    void aLaterOpeningReadsTheFileOnlyWhenStarted_data()
+    {
+        QTest::addColumn<bool>("startFirst"); // start() and ready(), or take() alone
+        QTest::newRow("start") << true;
+        QTest::newRow("take alone") << false;
+    }
+
+    void aLaterOpeningReadsTheFileOnlyWhenStarted()
+    {
+        QFETCH(bool, startFirst);
+        const QString path = m_dir.filePath(u"later-%1.docx"_s.arg(startFirst));
+        DatabaseOpening opening(path, dbfixture::Password, DatabaseOpening::Start::Later);
+        // Nothing is read yet: the file that appears now is the one opened.
+        QVERIFY(!opening.ready());
+        QVERIFY(QFile::copy(FixturePath, path));
+        if (startFirst) {
+            opening.start();
+            opening.start(); // once
+            QTRY_VERIFY_WITH_TIMEOUT(opening.ready(), 10000);
+        }
+        const DatabaseOpening::Tables tables = opening.take();
+        QVERIFY2(tables.isOpen(), qPrintable(tables.error));
+        QVERIFY(tables.kgt->isOpen() && tables.ydtTG->isOpen() && tables.ydt->isOpen());
+    }
+
     void aMissingFileIsReportedWithItsName()
     {
         const QString path = m_dir.filePath(u"nowhere.docx"_s);
