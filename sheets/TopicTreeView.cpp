@@ -245,7 +245,7 @@ TopicTreeDelegate::RowLayout TopicTreeDelegate::rowLayout(const QStyleOptionView
     if (index.data(TopicTreeModel::CheckKindRole).toInt() == 2)
         rect.setLeft(rect.left() + RadioSize + Gap);
     rect.setLeft(rect.left() + PictureSize + Gap);
-    layout.caption = QRect(rect.left(), rect.top(), opt.fontMetrics.horizontalAdvance(opt.text), rect.height());
+    layout.caption = QRect(rect.left(), rect.top(), advance(opt.fontMetrics, opt.font, opt.text), rect.height());
 
     if (const QVariant notDone = index.data(TopicTreeModel::NotDoneCountRole); notDone.isValid()) {
         layout.countTexts = {notDone.toString(), index.data(TopicTreeModel::WrongCountRole).toString(),
@@ -255,7 +255,8 @@ TopicTreeDelegate::RowLayout TopicTreeDelegate::rowLayout(const QStyleOptionView
     }
     if (!layout.hasCounts())
         return layout;
-    const int width = QFontMetrics(countsFont(opt.font)).horizontalAdvance(layout.countTexts.join(CountsSeparator));
+    const QFont font = countsFont(opt.font);
+    const int width = advance(QFontMetrics(font), font, layout.countTexts.join(CountsSeparator));
     const int afterCaption = layout.caption.right() + 1 + CountsGap;
     int left = afterCaption;
     if (view) {
@@ -276,6 +277,21 @@ TopicTreeDelegate::RowLayout TopicTreeDelegate::rowLayout(const QStyleOptionView
 TopicTreeDelegate::TopicTreeDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
+}
+
+int TopicTreeDelegate::advance(const QFontMetrics& metrics, const QFont& font, const QString& text) const
+{
+    // Bounded: captions come and go with the trees.
+    if (m_advanceCount > 4096) {
+        m_advances.clear();
+        m_advanceCount = 0;
+    }
+    QHash<QString, int>& known = m_advances[font];
+    const auto it = known.constFind(text);
+    if (it != known.cend())
+        return *it;
+    ++m_advanceCount;
+    return *known.insert(text, metrics.horizontalAdvance(text));
 }
 
 QPixmap TopicTreeDelegate::picture(int index)
@@ -372,7 +388,7 @@ void TopicTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         for (const auto& [piece, colour] : pieces) {
             painter->setPen(colour);
             painter->drawText(QPoint(x, y), piece);
-            x += fm.horizontalAdvance(piece);
+            x += advance(fm, font, piece);
         }
     }
     painter->restore();

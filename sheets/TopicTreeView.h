@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QPixmap>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -115,6 +116,14 @@ public:
     // The colour of the wrong count: the red of the wrong-answer cross.
     static QColor wrongColor();
     static QFont countsFont(const QFont& rowFont);
+
+private:
+    // metrics.horizontalAdvance(text), remembered per font: each measure
+    // shapes its text anew, and the rows repeat their counts.
+    int advance(const QFontMetrics& metrics, const QFont& font, const QString& text) const;
+
+    mutable QHash<QFont, QHash<QString, int>> m_advances;
+    mutable qsizetype m_advanceCount = 0;
 };
 
 // fcTreeView1 and scj: a tree view over a TopicTreeModel with single-expand
