@@ -107,6 +107,7 @@ TForm1::TForm1(const xc::DataLocation& location, const QString& instanceKey, QWi
                                                   DatabaseOpening::Start::Later);
     buildFrame();
     buildControls();
+    prepareInstructions();
     xc::runGuarded([this] { FormCreate(); });
 }
 
@@ -179,6 +180,33 @@ void TForm1::buildFrame()
     // The frame's layers paint on a thread of their own while the controls
     // and the trees are built.
     PrepareSurfaces();
+}
+
+// The instructions are laid out and painted on a thread of their own while
+// the trees load, over the frame's background, which lies beneath them (the
+// panels in between paint nothing). That needs their place now: the layouts
+// place the controls before the first show. A picture so painted holds text in
+// grey levels only; on a screen that shows text in sub-pixel colours the view
+// draws its own.
+void TForm1::prepareInstructions()
+{
+    if (!InstructionView::screenTextIsGrey(fcTreeView1->font()))
+        return;
+    FormResize();
+    RzPanel1->layout()->activate();
+    RzPanel10->layout()->activate();
+    const SkinLook frame = PresentLook();
+    const QRect area = SMWJ->contentsRect().translated(SMWJ->mapTo(this, QPoint(0, 0)));
+    const QRect device = QRectF(area.x() * frame.ratio, area.y() * frame.ratio, area.width() * frame.ratio,
+                                area.height() * frame.ratio)
+                             .toAlignedRect();
+    SMWJ->prepare(
+        [frame, device] {
+            const QImage background = paintSkinBackground(frame);
+            return background.rect().contains(device) ? background.copy(device).convertToFormat(QImage::Format_RGB32)
+                                                      : QImage();
+        },
+        [this, frame] { return SurfacesPaintedFrom(frame); });
 }
 
 void TForm1::buildControls()
@@ -356,12 +384,9 @@ void TForm1::buildControls()
     auto* RzBmpButton1 = button(u"RzBmpButton1"_s, u"客观"_s, RzPanel5);
     auto* RzBmpButton2 = button(u"RzBmpButton2"_s, u"阅读"_s, RzPanel5);
     auto* RzBmpButton6 = button(u"RzBmpButton6"_s, u"收藏"_s, RzPanel5);
-    Memo1 = new QPlainTextEdit(RzPanel5);
-    Memo1->setObjectName(u"Memo1"_s);
     builders->addWidget(RzBmpButton1);
     builders->addWidget(RzBmpButton2);
     builders->addWidget(RzBmpButton6);
-    builders->addWidget(Memo1);
     RzPanel3->hide();
     contentLayout->addWidget(RzPanel3);
 
@@ -393,7 +418,14 @@ void TForm1::buildControls()
     w.RzComboBox1 = RzComboBox1;
     w.RzComboBox2 = RzComboBox2;
     w.RzBut_save = RzBut_save;
-    w.Memo1 = Memo1;
+    w.Memo1 = [this, strip = RzPanel5, builders] {
+        if (!Memo1) {
+            Memo1 = new QPlainTextEdit(strip);
+            Memo1->setObjectName(u"Memo1"_s);
+            builders->addWidget(Memo1);
+        }
+        return Memo1;
+    };
     w.clearCalculator = [panel = RzPanel8] { panel->clear(); };
     m_sheets = std::make_unique<SheetController>(w, m_progress.topicTree(), m_progress.favoritesTree());
     m_keyboard = new SheetKeyboard(*m_sheets, w, this);

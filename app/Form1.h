@@ -101,6 +101,7 @@ protected:
 private:
     void buildFrame();
     void buildControls();
+    void prepareInstructions();
     void FormCreate();
     void FormShow();
     void startDatabase();
@@ -168,7 +169,7 @@ private:
     QSplitter* m_splitter = nullptr;
     DocumentView* RVE4 = nullptr;
     DocumentView* RVE3 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr; // made when a sheet first needs it
     xc::CalculatorPanel* RzPanel8 = nullptr;
     QMenu* AdvPopupMenu1 = nullptr;
     std::unique_ptr<SheetController> m_sheets;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QTextDocument>
 #include <QWidget>
+
+#include <functional>
+#include <future>
 
 // A fixed block of rich text inside the contents margins, wrapped to the
 // widget's width. Its height is set by the owner: the text is laid out once
@@ -14,11 +19,27 @@ class InstructionView : public QWidget
 
 public:
     explicit InstructionView(QWidget* parent = nullptr);
+    ~InstructionView() override;
 
     void setHtml(const QString& html);
-    QString toPlainText() const { return m_document.toPlainText(); }
-    // How many times the text was laid out.
+    QString toPlainText() const;
+    // How many times the text was laid out here.
     int layoutCount() const { return m_layoutCount; }
+
+    // For the window's first frame: lays out and paints the text for the
+    // present size on a thread of its own, over `backdrop` (called on that
+    // thread: what lies beneath the contents area, opaque, at the device
+    // pixel ratio). The first paint copies that picture if it was painted
+    // for the view as it is then and `stillBeneath` says the backdrop is
+    // still what lies beneath; otherwise the view lays its text out itself.
+    void prepare(std::function<QImage()> backdrop, std::function<bool()> stillBeneath);
+    // Whether the last paint copied the prepared picture.
+    bool paintedPrepared() const { return m_paintedPrepared; }
+
+    // Whether text on this screen is anti-aliased in grey levels, as a
+    // picture painted off the GUI thread is (Qt gives sub-pixel colours to
+    // widgets alone): seen in a probe widget rendered with `font`, once.
+    static bool screenTextIsGrey(const QFont& font);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,9 +49,31 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the picture depends on.
+    struct Look
+    {
+        QString html;
+        QString font; // QFont::toString(): the picture's thread builds its own font
+        QColor colour;
+        QSize size;
+        qreal ratio = 1.0;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    Look look() const;
+    static QImage paintPicture(const Look& look, QImage backdrop);
+    QTextDocument& document() const;
     void layOut();
 
-    QTextDocument m_document;
+    QString m_html;
+    // Filled at first use: never while the prepared picture serves.
+    mutable QTextDocument m_document;
+    mutable bool m_documentCurrent = false;
     int m_laidOutWidth = -1;
     int m_layoutCount = 0;
+
+    std::future<QImage> m_prepared;
+    Look m_preparedLook;
+    std::function<bool()> m_stillBeneath;
+    QImage m_picture; // the prepared picture while it shows what the view would paint
+    bool m_paintedPrepared = false;
 };

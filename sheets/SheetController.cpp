@@ -409,14 +409,15 @@ void SheetController::buildQuestions(const SheetDescription& sheet, DocumentView
 {
     m_state.LastQuestionIndex = int(questions.size()) - 1;
     m_sheetOrder.clear();
-    m_w.Memo1->clear();
+    QPlainTextEdit* memo = m_w.Memo1();
+    memo->clear();
     QStringList lines;
     for (const Question& q : questions) {
         m_sheetOrder.append(q.number);
         lines.append(xc::gbk::decode(q.number));
     }
-    m_w.Memo1->setPlainText(lines.join(u'\n'));
-    m_w.Memo1->repaint();
+    memo->setPlainText(lines.join(u'\n'));
+    memo->repaint();
 
     m_state.clearItemCounts();
     m_state.SheetKind = sheet.kind;
@@ -676,7 +677,7 @@ void SheetController::CKDAclick(QCheckBox* sender)
     if (sender->isChecked()) {
         sender->setText(u"隐藏解析"_s);
         QuestionTable* table = questionTable();
-        const QByteArray number = memoLine(m_w.Memo1, n);
+        const QByteArray number = memoLine(m_w.Memo1(), n);
         std::optional<StoredDocument> explanation;
         if (table && table->locate(number))
             explanation = readStored(table->blobField("FX"));

@@ -51,7 +51,10 @@ struct SheetWidgets
     QComboBox* RzComboBox1 = nullptr;
     QComboBox* RzComboBox2 = nullptr;
     QPushButton* RzBut_save = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    // The hidden memo of the sheet's numbers, made when a sheet first needs
+    // it: made with the window, its empty document loaded a font of its own
+    // before the first frame.
+    std::function<QPlainTextEdit*()> Memo1;
     // Presses the calculator's clear key RzToolbarButton4 (nothing to clear
     // while the calculator was never opened).
     std::function<void()> clearCalculator;

@@ -311,6 +311,16 @@ SkinLook TSkinForm::Look(int Width, int Height, qreal Ratio, bool Maximized) con
     return look;
 }
 
+SkinLook TSkinForm::PresentLook() const
+{
+    return Look(width(), height(), devicePixelRatioF(), isMaximized());
+}
+
+bool TSkinForm::SurfacesPaintedFrom(const SkinLook& look) const
+{
+    return SurfacesCurrent() && FSurfaceLook.sameAs(look);
+}
+
 void TSkinForm::PrepareSurfaces()
 {
     if (SurfacesCurrent() || width() <= 0 || height() <= 0)
@@ -318,7 +328,7 @@ void TSkinForm::PrepareSurfaces()
     if (FPrepared.valid())
         FPrepared.wait();
     PlaceSystemButtons(width());
-    FPreparedLook = Look(width(), height(), devicePixelRatioF(), isMaximized());
+    FPreparedLook = PresentLook();
     FPrepared = std::async(std::launch::async, [look = FPreparedLook] { return paintSkinLayers(look); });
 }
 
@@ -347,6 +357,7 @@ void TSkinForm::RebuildSurfaces()
         return;
     FBackgroundLayer = std::move(layers.background);
     FCompositeLayer = std::move(layers.composite);
+    FSurfaceLook = look;
 
     const QRegion shape = FMaximized ? QRegion(0, 0, FSurfaceWidth, FSurfaceHeight)
                                      : roundedShape(FSurfaceWidth, FSurfaceHeight);

@@ -73,6 +73,11 @@ public:
     void PrepareSurfaces();
     // How many rebuilds took layers PrepareSurfaces() painted.
     int PreparedSurfacesTaken() const { return FPreparedTaken; }
+    // What the layers would show if they were built now, for painting part
+    // of them elsewhere; and whether the layers there are were painted from
+    // such a look.
+    SkinLook PresentLook() const;
+    bool SurfacesPaintedFrom(const SkinLook& look) const;
     // The picture ":/<TYPE>/<NAME>" (upper case, as Windows resource names
     // compare without case), with its "@2X" companion when there is one.
     // No such file gives a null picture; the file is decoded when first
@@ -172,6 +177,7 @@ private:
     std::future<SkinLayers> FPrepared;
     SkinLook FPreparedLook; // what FPrepared shows
     int FPreparedTaken = 0;
+    SkinLook FSurfaceLook; // what the layers were painted from
 
     SkinPicture FBackImage;
     QRect FBackCenter;          // stretchable centre of the picture's nine-part grid

@@ -344,19 +344,27 @@ bool SkinLook::sameAs(const SkinLook& other) const
         && std::equal(controls.begin(), controls.end(), other.controls.begin(), other.controls.end(), sameControl);
 }
 
+QImage paintSkinBackground(const SkinLook& shared)
+{
+    if (shared.width <= 0 || shared.height <= 0)
+        return {};
+    SkinLook look = shared;
+    look.captionFont = ownFont(shared.captionFont);
+    const QSize device(int(std::ceil(look.width * look.ratio)), int(std::ceil(look.height * look.ratio)));
+    QImage layer(device, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(look.ratio);
+    paintBackground(layer, look);
+    return layer;
+}
+
 SkinLayers paintSkinLayers(const SkinLook& shared)
 {
     SkinLayers layers;
-    if (shared.width <= 0 || shared.height <= 0)
+    layers.background = paintSkinBackground(shared);
+    if (layers.background.isNull())
         return layers;
     SkinLook look = shared;
-    look.captionFont = ownFont(shared.captionFont);
     look.moduleFont = ownFont(shared.moduleFont);
-
-    const QSize device(int(std::ceil(look.width * look.ratio)), int(std::ceil(look.height * look.ratio)));
-    layers.background = QImage(device, QImage::Format_ARGB32_Premultiplied);
-    layers.background.setDevicePixelRatio(look.ratio);
-    paintBackground(layers.background, look);
 
     layers.composite = layers.background.copy();
     layers.composite.setDevicePixelRatio(look.ratio);

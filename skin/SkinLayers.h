@@ -48,6 +48,8 @@ struct SkinLayers
 
 // Both layers, width x height at the look's ratio; null for an empty size.
 SkinLayers paintSkinLayers(const SkinLook& look);
+// The background layer alone; below the buttons the composite layer is the same.
+QImage paintSkinBackground(const SkinLook& look);
 
 // Draws button `index` of the look as the composite layer shows it.
 void drawSkinControl(QPainter& g, const SkinLook& look, int index);

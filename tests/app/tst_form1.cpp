@@ -4,6 +4,7 @@
 #include "calc/CalculatorPanel.h"
 #include "common/ErrorGuard.h"
 #include "sheets/DocumentView.h"
+#include "sheets/InstructionView.h"
 #include "sheets/OptionGroup.h"
 #include "sheets/SheetController.h"
 #include "store/ProtectedTreeFile.h"
@@ -64,6 +65,12 @@ private slots:
         // The window's initial state.
         QVERIFY(form->findChild<QRadioButton*>(u"RzRadioButton1"_s)->isChecked());
         QVERIFY(visible(*form, "SMWJ"));
+        // Its first frame copied the instructions painted beside the window's
+        // construction (text in grey levels here).
+        auto* instructions = form->findChild<InstructionView*>(u"SMWJ"_s);
+        QTRY_VERIFY(instructions->paintedPrepared() || instructions->layoutCount() > 0);
+        QVERIFY(instructions->paintedPrepared());
+        QVERIFY(instructions->toPlainText().startsWith(u"使用说明"_s));
         for (const char* hidden : {"RzPanel6", "RzPageControl1", "JvSpecialProgress1", "RzPanel8", "scj", "RzPanel7",
                                    "RzPanel3"})
             QVERIFY2(!visible(*form, hidden), hidden);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,6 +62,79 @@ private slots:
         QTRY_COMPARE(view->width(), 360 - layout->contentsMargins().left() - layout->contentsMargins().right());
         view->repaint();
         QCOMPARE(view->layoutCount(), 2);
+    }
+
+    void aPreparedPictureShowsWhatTheViewWouldPaint_data()
+    {
+        QTest::addColumn<int>("change"); // after prepare(), before the first paint
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("none") << 0 << true;
+        QTest::newRow("text") << 1 << false;
+        QTest::newRow("font") << 2 << false;
+        QTest::newRow("width") << 3 << false;
+        QTest::newRow("backdrop no longer beneath") << 4 << false;
+        QTest::newRow("backdrop of another size") << 5 << false;
+    }
+
+    void aPreparedPictureShowsWhatTheViewWouldPaint()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, copied);
+        if (!InstructionView::screenTextIsGrey(QFont()))
+            QSKIP("text in sub-pixel colours: the window never prepares a picture");
+        const QColor background(225, 236, 250);
+        auto make = [&](QWidget* parent) {
+            auto* view = new InstructionView(parent);
+            view->setContentsMargins(24, 16, 24, 8);
+            QFont font(u"宋体"_s);
+            font.setPixelSize(16);
+            view->setFont(font);
+            view->setHtml(Text);
+            view->setAutoFillBackground(true);
+            QPalette palette = view->palette();
+            palette.setColor(QPalette::Window, background);
+            view->setPalette(palette);
+            view->setFixedSize(420, 220);
+            return view;
+        };
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        InstructionView* prepared = make(&window);
+        InstructionView* direct = make(&window);
+        layout->addWidget(prepared);
+        layout->addWidget(direct);
+
+        bool beneath = true;
+        const QSize backdropSize = change == 5 ? QSize(100, 100) : prepared->contentsRect().size() * prepared->devicePixelRatioF();
+        prepared->prepare(
+            [backdropSize, background] {
+                QImage backdrop(backdropSize, QImage::Format_RGB32);
+                backdrop.fill(background);
+                return backdrop;
+            },
+            [&beneath] { return beneath; });
+        for (InstructionView* view : {prepared, direct}) {
+            switch (change) {
+            case 1: view->setHtml(u"<p>另一段说明</p>"_s); break;
+            case 2: view->setFont(QFont(u"宋体"_s, 14)); break;
+            case 3: view->setFixedSize(380, 220); break;
+            default: break;
+            }
+        }
+        beneath = change != 4;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(prepared->layoutCount() > 0 || prepared->paintedPrepared());
+        QCOMPARE(prepared->paintedPrepared(), copied);
+        QCOMPARE(prepared->layoutCount(), copied ? 0 : 1);
+        QCOMPARE(prepared->grab().toImage(), direct->grab().toImage());
+    }
+
+    void aProbeTellsGreyTextFromSubpixelColours()
+    {
+        // CTest runs this test also on a screen configured for sub-pixel text.
+        const bool subpixel = qEnvironmentVariableIsSet("XINGCE_SUBPIXEL_TEXT");
+        QCOMPARE(InstructionView::screenTextIsGrey(QFont(u"宋体"_s, 12)), !subpixel);
     }
 
     void textWrapsToTheWidthInsideTheMargins()
