@@ -182,12 +182,12 @@ void TForm1::buildFrame()
     PrepareSurfaces();
 }
 
-// The instructions are laid out and painted on a thread of their own while
-// the trees load, over the frame's background, which lies beneath them (the
-// panels in between paint nothing). That needs their place now: the layouts
-// place the controls before the first show. A picture so painted holds text in
-// grey levels only; on a screen that shows text in sub-pixel colours the view
-// draws its own.
+// The instructions are laid out and painted beside the construction, on the
+// thread that paints the frame's layers, once they are painted: over the
+// frame's background, which lies beneath them (the panels in between paint
+// nothing). That needs their place now: the layouts place the controls before
+// the first show. A picture so painted holds text in grey levels only; on a
+// screen that shows text in sub-pixel colours the view draws its own.
 void TForm1::prepareInstructions()
 {
     if (!InstructionView::screenTextIsGrey(fcTreeView1->font()))
@@ -200,13 +200,12 @@ void TForm1::prepareInstructions()
     const QRect device = QRectF(area.x() * frame.ratio, area.y() * frame.ratio, area.width() * frame.ratio,
                                 area.height() * frame.ratio)
                              .toAlignedRect();
-    SMWJ->prepare(
-        [frame, device] {
-            const QImage background = paintSkinBackground(frame);
-            return background.rect().contains(device) ? background.copy(device).convertToFormat(QImage::Format_RGB32)
-                                                      : QImage();
-        },
-        [this, frame] { return SurfacesPaintedFrom(frame); });
+    PaintOverPreparedSurfaces([paint = SMWJ->preparePicture([this, frame] { return SurfacesPaintedFrom(frame); }),
+                               device](const SkinLayers& layers) {
+        const QImage& background = layers.background;
+        paint(background.rect().contains(device) ? background.copy(device).convertToFormat(QImage::Format_RGB32)
+                                                 : QImage());
+    });
 }
 
 void TForm1::buildControls()

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 
 #include <cmath>
+#include <exception>
 #include <mutex>
 
 namespace {
@@ -45,10 +46,17 @@ InstructionView::InstructionView(QWidget* parent)
     prepareDocument(m_document);
 }
 
-InstructionView::~InstructionView()
+InstructionView::~InstructionView() = default;
+
+void InstructionView::takePicture()
 {
-    if (m_prepared.valid())
-        m_prepared.wait();
+    if (!m_prepared.valid())
+        return;
+    try {
+        m_picture = m_prepared.get();
+    } catch (...) {
+        m_picture = {}; // never painted
+    }
 }
 
 void InstructionView::setHtml(const QString& html)
@@ -115,22 +123,27 @@ InstructionView::Look InstructionView::look() const
             devicePixelRatioF()};
 }
 
-void InstructionView::prepare(std::function<QImage()> backdrop, std::function<bool()> stillBeneath)
+std::function<void(const QImage& backdrop)> InstructionView::preparePicture(std::function<bool()> stillBeneath)
 {
-    if (m_prepared.valid())
-        m_prepared.wait();
+    takePicture(); // a picture still being painted is not waited for twice
     m_picture = {};
     m_preparedLook = look();
     m_stillBeneath = std::move(stillBeneath);
-    if (m_preparedLook.size.isEmpty() || !backdrop || !m_stillBeneath)
-        return;
-    m_prepared = std::async(std::launch::async, [look = m_preparedLook, backdrop = std::move(backdrop)] {
-        return paintPicture(look, backdrop());
-    });
+    auto promise = std::make_shared<std::promise<QImage>>();
+    m_prepared = promise->get_future();
+    return [promise, look = m_preparedLook](const QImage& backdrop) {
+        try {
+            promise->set_value(paintPicture(look, backdrop));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    };
 }
 
 QImage InstructionView::paintPicture(const Look& look, QImage backdrop)
 {
+    if (look.size.isEmpty())
+        return {};
     const QSize device(int(std::ceil(look.size.width() * look.ratio)), int(std::ceil(look.size.height() * look.ratio)));
     if (backdrop.size() != device || backdrop.hasAlphaChannel())
         return {};
@@ -166,9 +179,8 @@ void InstructionView::paintEvent(QPaintEvent* event)
     const QRect area = contentsRect();
     QPainter painter(this);
     m_paintedPrepared = false;
-    if (m_prepared.valid())
-        m_picture = m_prepared.get();
-    if (!m_picture.isNull() && m_preparedLook == look() && m_stillBeneath()) {
+    takePicture();
+    if (!m_picture.isNull() && m_preparedLook == look() && m_stillBeneath && m_stillBeneath()) {
         painter.setClipRect(event->rect());
         painter.drawImage(area.topLeft(), m_picture);
         m_paintedPrepared = true;

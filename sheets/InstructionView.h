@@ -26,13 +26,14 @@ public:
     // How many times the text was laid out here.
     int layoutCount() const { return m_layoutCount; }
 
-    // For the window's first frame: lays out and paints the text for the
-    // present size on a thread of its own, over `backdrop` (called on that
-    // thread: what lies beneath the contents area, opaque, at the device
-    // pixel ratio). The first paint copies that picture if it was painted
-    // for the view as it is then and `stillBeneath` says the backdrop is
-    // still what lies beneath; otherwise the view lays its text out itself.
-    void prepare(std::function<QImage()> backdrop, std::function<bool()> stillBeneath);
+    // For the window's first frame: the job that lays out and paints the text
+    // for the present size over a backdrop (what lies beneath the contents
+    // area, opaque, at the device pixel ratio), to run on any thread. The
+    // first paint waits for it and copies its picture if it was painted for
+    // the view as it is then and `stillBeneath` says the backdrop is still
+    // what lies beneath; otherwise, or if the job is dropped unrun, the view
+    // lays its text out itself.
+    std::function<void(const QImage& backdrop)> preparePicture(std::function<bool()> stillBeneath);
     // Whether the last paint copied the prepared picture.
     bool paintedPrepared() const { return m_paintedPrepared; }
 
@@ -61,6 +62,7 @@ private:
     };
     Look look() const;
     static QImage paintPicture(const Look& look, QImage backdrop);
+    void takePicture();
     QTextDocument& document() const;
     void layOut();
 

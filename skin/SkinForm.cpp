@@ -325,11 +325,17 @@ void TSkinForm::PrepareSurfaces()
 {
     if (SurfacesCurrent() || width() <= 0 || height() <= 0)
         return;
-    if (FPrepared.valid())
-        FPrepared.wait();
     PlaceSystemButtons(width());
-    FPreparedLook = PresentLook();
-    FPrepared = std::async(std::launch::async, [look = FPreparedLook] { return paintSkinLayers(look); });
+    FPainting = std::make_unique<SkinPainting>(PresentLook());
+    FPaintingTaken = false;
+}
+
+void TSkinForm::PaintOverPreparedSurfaces(SkinPainting::Job job)
+{
+    if (FPainting)
+        FPainting->thenWith(std::move(job));
+    else
+        job({});
 }
 
 void TSkinForm::RebuildSurfaces()
@@ -342,14 +348,14 @@ void TSkinForm::RebuildSurfaces()
     PlaceSystemButtons(FSurfaceWidth);
     const SkinLook look = Look(FSurfaceWidth, FSurfaceHeight, FSurfaceRatio, FMaximized);
     SkinLayers layers;
-    if (FPrepared.valid()) {
+    if (FPainting && !FPaintingTaken) {
         // Taken only if nothing it shows changed since it was started.
-        SkinLayers prepared = FPrepared.get();
-        if (FPreparedLook.sameAs(look)) {
+        FPaintingTaken = true;
+        SkinLayers prepared = FPainting->take();
+        if (FPainting->look().sameAs(look)) {
             layers = std::move(prepared);
             ++FPreparedTaken;
         }
-        FPreparedLook = {};
     }
     if (layers.composite.isNull())
         layers = paintSkinLayers(look);

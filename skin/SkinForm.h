@@ -12,7 +12,7 @@
 #include <QPoint>
 #include <QWidget>
 
-#include <future>
+#include <memory>
 
 class QPainter;
 
@@ -71,6 +71,10 @@ public:
     // meanwhile, and paints its own otherwise. For the first frame: the
     // layers paint while the rest of the window is built.
     void PrepareSurfaces();
+    // Runs `job` with the layers PrepareSurfaces() paints, on the thread that
+    // paints them, once they are painted: for a child's picture painted over
+    // the frame. Null layers when none are being prepared.
+    void PaintOverPreparedSurfaces(SkinPainting::Job job);
     // How many rebuilds took layers PrepareSurfaces() painted.
     int PreparedSurfacesTaken() const { return FPreparedTaken; }
     // What the layers would show if they were built now, for painting part
@@ -174,8 +178,8 @@ private:
     int FSurfaceHeight = 0;
     qreal FSurfaceRatio = 0;
     bool FMaximized = false;
-    std::future<SkinLayers> FPrepared;
-    SkinLook FPreparedLook; // what FPrepared shows
+    std::unique_ptr<SkinPainting> FPainting; // kept while its thread runs jobs
+    bool FPaintingTaken = false;
     int FPreparedTaken = 0;
     SkinLook FSurfaceLook; // what the layers were painted from
 

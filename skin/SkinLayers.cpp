@@ -6,6 +6,8 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <cmath>
 
 namespace {
@@ -384,4 +386,67 @@ void drawSkinControl(QPainter& g, const SkinLook& look, int index)
         drawSystemButton(g, look, control);
     else if (control.Kind == ModuleButtonKind)
         drawModuleButton(g, look, control);
+}
+
+SkinPainting::SkinPainting(SkinLook look)
+    : m_look(std::move(look))
+    , m_shared(std::make_shared<Shared>())
+{
+    std::promise<SkinLayers> promise;
+    m_layers = promise.get_future();
+    m_threads.emplace_back([look = m_look, shared = m_shared, promise = std::move(promise)]() mutable {
+        SkinLayers layers;
+        try {
+            layers = paintSkinLayers(look);
+            promise.set_value(layers);
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+        for (;;) {
+            std::vector<Job> jobs;
+            {
+                const std::lock_guard lock(shared->mutex);
+                if (shared->jobs.empty()) {
+                    shared->done = true;
+                    if (!shared->taken)
+                        shared->layers = layers;
+                    return;
+                }
+                jobs.swap(shared->jobs);
+            }
+            for (const Job& job : jobs)
+                job(layers);
+        }
+    });
+}
+
+SkinPainting::~SkinPainting() = default; // the threads join
+
+SkinLayers SkinPainting::take()
+{
+    SkinLayers layers;
+    try {
+        if (m_layers.valid())
+            layers = m_layers.get();
+    } catch (...) {
+        layers = {};
+    }
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->taken = true;
+    m_shared->layers = {};
+    return layers;
+}
+
+void SkinPainting::thenWith(Job job)
+{
+    SkinLayers layers;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->done) {
+            m_shared->jobs.push_back(std::move(job));
+            return;
+        }
+        layers = m_shared->layers;
+    }
+    m_threads.emplace_back([job = std::move(job), layers = std::move(layers)] { job(layers); });
 }

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <thread>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -106,13 +108,13 @@ private slots:
 
         bool beneath = true;
         const QSize backdropSize = change == 5 ? QSize(100, 100) : prepared->contentsRect().size() * prepared->devicePixelRatioF();
-        prepared->prepare(
-            [backdropSize, background] {
-                QImage backdrop(backdropSize, QImage::Format_RGB32);
-                backdrop.fill(background);
-                return backdrop;
-            },
-            [&beneath] { return beneath; });
+        // Painted on a thread of its own, as the window's frame thread does.
+        std::jthread painter([paint = prepared->preparePicture([&beneath] { return beneath; }), backdropSize,
+                              background] {
+            QImage backdrop(backdropSize, QImage::Format_RGB32);
+            backdrop.fill(background);
+            paint(backdrop);
+        });
         for (InstructionView* view : {prepared, direct}) {
             switch (change) {
             case 1: view->setHtml(u"<p>另一段说明</p>"_s); break;
@@ -128,6 +130,20 @@ private slots:
         QCOMPARE(prepared->paintedPrepared(), copied);
         QCOMPARE(prepared->layoutCount(), copied ? 0 : 1);
         QCOMPARE(prepared->grab().toImage(), direct->grab().toImage());
+    }
+
+    void aPictureNeverPaintedLeavesTheViewToPaintItself()
+    {
+        InstructionView prepared;
+        InstructionView direct;
+        for (InstructionView* view : {&prepared, &direct}) {
+            view->setHtml(Text);
+            view->resize(300, 200);
+        }
+        prepared.preparePicture([] { return true; }); // the job is dropped unrun
+        QCOMPARE(prepared.grab().toImage(), direct.grab().toImage());
+        QVERIFY(!prepared.paintedPrepared());
+        QCOMPARE(prepared.layoutCount(), 1);
     }
 
     void aProbeTellsGreyTextFromSubpixelColours()

@@ -4,8 +4,11 @@
 #include "SkinTesting.h"
 
 #include <QGuiApplication>
+#include <QThread>
 #include <QTest>
 #include <QtMath>
+
+#include <future>
 
 using namespace skintest;
 
@@ -133,6 +136,32 @@ private slots:
         prepared.SetHotControl(5);
         painted.SetHotControl(5);
         QCOMPARE(prepared.CompositeImage(), painted.CompositeImage());
+    }
+
+    void paintingHandsTheLayersOverAndRunsWhatIsPaintedOverThem()
+    {
+        TSkinForm form;
+        form.resize(600, 400);
+        setMainBackground(form);
+        addModules(form);
+        const SkinLook look = form.PresentLook();
+        std::promise<QImage> seen;
+        std::future<QImage> seenByJob = seen.get_future();
+        std::promise<QThread*> lateRan;
+        std::future<QThread*> lateThread = lateRan.get_future();
+        SkinLayers layers;
+        {
+            SkinPainting painting(look);
+            painting.thenWith([&seen](const SkinLayers& painted) { seen.set_value(painted.background); });
+            layers = painting.take();
+            QCOMPARE(seenByJob.get(), layers.background); // the same layers, painted once
+            painting.thenWith([&lateRan](const SkinLayers&) { lateRan.set_value(QThread::currentThread()); });
+        } // waits for the jobs
+        QVERIFY(lateThread.get() != QThread::currentThread());
+        const SkinLayers painted = paintSkinLayers(look);
+        QVERIFY(!layers.composite.isNull());
+        QCOMPARE(layers.composite, painted.composite);
+        QCOMPARE(layers.background, painted.background);
     }
 
     void aChangeAfterPreparingIsShown_data()
