@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
     // Qt's font database and the first tree file then find them read. Both
     // libraries are thread-safe.
     std::jthread fontConfiguration(loadFontConfiguration);
-    const std::jthread cipher(xc::ProtectedTreeFile::prepareCipher);
+    std::jthread cipher(xc::ProtectedTreeFile::prepareCipher);
     QApplication app(argc, argv);
     if (const std::optional<int> refused = refuseUnknownArguments(QCoreApplication::arguments()))
         return *refused;
@@ -50,15 +50,18 @@ int main(int argc, char* argv[])
     // Qt's font database (a fontconfig scan of every installed font) fills
     // beside the window's construction; the window waits for it only when it
     // first lays out text. QFontDatabase is thread-safe.
-    fontConfiguration.join(); // or both would read the configuration
+    installFontSubstitutions(); // a table no lock guards: before any other thread uses fonts
+    fontConfiguration.join();   // or both would read the configuration
     const std::jthread fonts([] { QFontDatabase::families(); });
-    installFontSubstitutions();
     installQtTranslation();
     MessageBoxDialogs dialogs;
     xc::installDialogs(&dialogs);
 
     const xc::DataLocation location = xc::programDataLocation();
     logDataLocation(location);
+    // The window reads the tree files through the cipher library: its
+    // initialisation is finished first, never raced.
+    cipher.join();
     TForm1 form(location);
     return runMainWindow(form);
 }

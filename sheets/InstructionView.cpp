@@ -125,7 +125,6 @@ InstructionView::Look InstructionView::look() const
 
 std::function<void(const QImage& backdrop)> InstructionView::preparePicture(std::function<bool()> stillBeneath)
 {
-    takePicture(); // a picture still being painted is not waited for twice
     m_picture = {};
     m_preparedLook = look();
     m_stillBeneath = std::move(stillBeneath);

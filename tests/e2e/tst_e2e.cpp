@@ -116,7 +116,9 @@ class TestEndToEnd : public QObject
         return false;
     }
 
-    bool start()
+    // Starts the program and waits for its window; empty when it appeared,
+    // else why not, with what the program wrote.
+    QString start()
     {
         m_program.setProcessEnvironment(m_env);
         m_program.start(m_dir.path() + u"/xingce"_s, {});
@@ -135,11 +137,14 @@ class TestEndToEnd : public QObject
                 }
                 m_window = QPoint(x, y);
                 QThread::msleep(800); // the first frames and the database
-                return true;
+                return {};
             }
+            if (m_program.waitForFinished(0) || m_program.state() == QProcess::NotRunning)
+                return u"the program ended (exit %1) before its window appeared:\n%2"_s.arg(m_program.exitCode())
+                    .arg(QString::fromUtf8(m_program.readAllStandardError().right(4000)));
             QThread::msleep(100);
         }
-        return false;
+        return u"no window in 30 s; the program wrote:\n%1"_s.arg(QString::fromUtf8(m_program.readAllStandardError().right(4000)));
     }
 
     // Closes the window with Yes; empty when the program then ended cleanly,
@@ -256,7 +261,8 @@ private slots:
 
     void aPracticeSheetIsAnsweredHandedInSavedAndKept()
     {
-        QVERIFY2(start(), "the window did not appear");
+        const QString notStarted = start();
+        QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
         screenshot(u"started"_s);
         click(PracticeModule);
         click(FirstTopicRow);
@@ -285,7 +291,8 @@ private slots:
 
     void aFavoriteIsAddedAndKept()
     {
-        QVERIFY2(start(), "the window did not appear");
+        const QString notStarted = start();
+        QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
         click(FirstTopicRow); // the browse module: 收藏 is offered
         const QList<QPoint> questions = findQuestions(screenshot(u"browse"_s));
         QVERIFY2(!questions.isEmpty(), "no question on the screen");

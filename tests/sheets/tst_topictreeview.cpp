@@ -210,8 +210,9 @@ private slots:
             QCOMPARE(row.counts.width(), counts.horizontalAdvance(row.countTexts.join(u" · "_s)));
         });
         QVERIFY(anyCounts);
-        // Where the rows need more than the view has, it scrolls sideways.
-        QCOMPARE(view.horizontalScrollBar()->maximum() > 0, view.neededWidth() > view.viewport()->width());
+        // Where the rows need more than the view has, it scrolls sideways (once
+        // the fit queued by a scroll bar that came or went has run).
+        QTRY_COMPARE(view.horizontalScrollBar()->maximum() > 0, view.neededWidth() > view.viewport()->width());
         if (width == 120)
             QVERIFY(view.horizontalScrollBar()->maximum() > 0);
 
