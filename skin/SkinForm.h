@@ -78,7 +78,7 @@ public:
     // How many rebuilds took layers PrepareSurfaces() painted.
     int PreparedSurfacesTaken() const { return FPreparedTaken; }
     // What the layers would show if they were built now, for painting part
-    // of them elsewhere; and whether the layers there are were painted from
+    // of them elsewhere; and whether the present layers were painted from
     // such a look.
     SkinLook PresentLook() const;
     bool SurfacesPaintedFrom(const SkinLook& look) const;
