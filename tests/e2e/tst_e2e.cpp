@@ -213,16 +213,32 @@ private slots:
         m_mark = QImage(xc::res::markPicture(0)).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!m_mark.isNull());
 
-        // A display of our own.
+        // A display of our own, and a server that answers on it: its socket
+        // can be there before it answers, or be another server's (then ours
+        // gives up, and the next number is tried).
         int display = 100 + int(::getpid() % 800);
-        while (QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(display)))
-            ++display;
-        m_xvfb.start(u"Xvfb"_s, {u":%1"_s.arg(display), u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s,
-                                 u"tcp"_s});
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(display)), 10000);
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.remove(u"QT_QPA_PLATFORM"_s);
-        m_env.insert(u"DISPLAY"_s, u":%1"_s.arg(display));
+        bool answering = false;
+        for (int attempt = 0; attempt < 10 && !answering; ++attempt, ++display) {
+            while (QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(display)))
+                ++display;
+            m_xvfb.start(u"Xvfb"_s, {u":%1"_s.arg(display), u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s,
+                                     u"tcp"_s});
+            m_env.insert(u"DISPLAY"_s, u":%1"_s.arg(display));
+            for (int i = 0; i < 100 && !answering; ++i) {
+                if (m_xvfb.waitForFinished(100))
+                    break; // it could not take the display
+                int code = -1;
+                run(u"xdotool"_s, {u"getdisplaygeometry"_s}, m_env, &code);
+                answering = code == 0;
+            }
+            if (!answering && m_xvfb.state() != QProcess::NotRunning) {
+                m_xvfb.kill();
+                m_xvfb.waitForFinished(5000);
+            }
+        }
+        QVERIFY2(answering, "no X server of our own answered");
         const QString runtime = m_dir.path() + u"/runtime"_s;
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
